@@ -1,0 +1,373 @@
+#include "database/Database.h"
+
+#include "database/SqlText.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace devires {
+
+Database::~Database()
+{
+    close();
+}
+
+Database::Database(Database &&other) noexcept
+    : m_db(other.m_db), m_path(std::move(other.m_path)), m_error(std::move(other.m_error)), m_depth(other.m_depth)
+{
+    other.m_db = nullptr;
+    other.m_depth = 0;
+}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = other.m_db;
+        m_path = std::move(other.m_path);
+        m_error = std::move(other.m_error);
+        m_depth = other.m_depth;
+        other.m_db = nullptr;
+        other.m_depth = 0;
+    }
+    return *this;
+}
+
+bool Database::fail(const DbError &error)
+{
+    m_error = error;
+    return false;
+}
+
+bool Database::failFromHandle()
+{
+    return fail(DbError::fromSqlite(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
+bool Database::looksLikeSqlite(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return head.isEmpty() || head == QByteArray("SQLite format 3", 16);
+}
+
+void Database::configure()
+{
+    // A closed database must be one self-contained file: no WAL side files.
+    sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(m_db, 2000);
+}
+
+bool Database::open(const QString &path)
+{
+    close();
+    m_error = {};
+    if (!QFile::exists(path))
+        return fail(DbError::make(SQLITE_CANTOPEN, QStringLiteral("Filen %1 findes ikke.").arg(path)));
+    if (!looksLikeSqlite(path))
+        return fail(DbError::make(DbError::NotADatabase,
+                                  QStringLiteral("Filen %1 er ikke en database, som programmet kan læse.").arg(path)));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = DbError::fromSqlite(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    // Reading the schema now turns a damaged or foreign file into an error here
+    // rather than at the first query.
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failFromHandle();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_path.clear();
+        return false;
+    }
+    configure();
+    return true;
+}
+
+bool Database::create(const QString &path)
+{
+    close();
+    m_error = {};
+    if (QFile::exists(path))
+        return fail(DbError::make(SQLITE_CANTOPEN, QStringLiteral("Filen %1 findes allerede.").arg(path)));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = DbError::fromSqlite(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    configure();
+    return true;
+}
+
+void Database::close()
+{
+    if (!m_db)
+        return;
+    while (m_depth > 0)
+        rollback();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    Statement st(m_db, sql);
+    if (st.error())
+        m_error = st.error();
+    return st;
+}
+
+bool Database::execute(const QString &sql, const std::vector<Value> &params)
+{
+    m_error = {};
+    Statement st = prepare(sql);
+    if (!st.isValid())
+        return false;
+    if (!st.bindAll(params) || !st.run())
+        return fail(st.error());
+    return true;
+}
+
+bool Database::executeScript(const QString &sql)
+{
+    m_error = {};
+    if (!m_db)
+        return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Databasen er ikke åben.")));
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message);
+        sqlite3_free(message);
+        return fail(DbError::fromSqlite(sqlite3_extended_errcode(m_db), text));
+    }
+    return true;
+}
+
+std::optional<std::vector<Row>> Database::select(const QString &sql, const std::vector<Value> &params)
+{
+    m_error = {};
+    Statement st = prepare(sql);
+    if (!st.isValid() || !st.bindAll(params)) {
+        m_error = st.error();
+        return std::nullopt;
+    }
+    std::vector<Row> rows;
+    while (st.next())
+        rows.push_back(st.row());
+    if (st.error()) {
+        m_error = st.error();
+        return std::nullopt;
+    }
+    return rows;
+}
+
+Value Database::scalar(const QString &sql, const std::vector<Value> &params)
+{
+    m_error = {};
+    Statement st = prepare(sql);
+    if (!st.isValid() || !st.bindAll(params)) {
+        m_error = st.error();
+        return {};
+    }
+    if (st.next())
+        return st.value(0);
+    m_error = st.error();
+    return {};
+}
+
+qint64 Database::changes() const
+{
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    if (const auto rows = select(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
+        for (const Row &r : *rows)
+            names << r[0].toText();
+    return names;
+}
+
+bool Database::hasTable(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {name})
+               .toInt()
+        > 0;
+}
+
+std::vector<ColumnDef> Database::columns(const QString &table)
+{
+    std::vector<ColumnDef> result;
+    const auto rows = select(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"), {table});
+    if (!rows)
+        return result;
+    for (const Row &r : *rows) {
+        ColumnDef c = ColumnDef::fromDeclaredType(r[0].toText(), r[1].toText());
+        c.notNull = r[2].toBool();
+        c.primaryKey = r[4].toInt() > 0;
+        if (!r[3].isNull()) {
+            // The default is kept as SQL text; evaluate it to a value.
+            c.defaultValue = scalar(QStringLiteral("SELECT ") + r[3].toText());
+        }
+        result.push_back(c);
+    }
+    m_error = {};
+    return result;
+}
+
+bool Database::hasColumn(const QString &table, const QString &column)
+{
+    for (const ColumnDef &c : columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Database::addColumn(const QString &table, const ColumnDef &column)
+{
+    if (!hasTable(table))
+        return fail(DbError::make(DbError::ItemNotFound, QStringLiteral("no such table: %1").arg(table)));
+    return execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(sqlIdentifier(table), column.declaration()));
+}
+
+bool Database::dropColumn(const QString &table, const QString &column)
+{
+    return execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(sqlIdentifier(table), sqlIdentifier(column)));
+}
+
+bool Database::renameColumn(const QString &table, const QString &from, const QString &to)
+{
+    return execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                       .arg(sqlIdentifier(table), sqlIdentifier(from), sqlIdentifier(to)));
+}
+
+QStringList Database::storedQueryNames()
+{
+    QStringList names;
+    if (const auto rows = select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name")))
+        for (const Row &r : *rows)
+            names << r[0].toText();
+    return names;
+}
+
+bool Database::hasStoredQuery(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
+                  {name})
+               .toInt()
+        > 0;
+}
+
+std::optional<QString> Database::storedQuerySql(const QString &name)
+{
+    const Value sql = scalar(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"), {name});
+    if (sql.isNull()) {
+        if (!m_error)
+            m_error = DbError::make(DbError::ItemNotFound, QStringLiteral("no such view: %1").arg(name));
+        return std::nullopt;
+    }
+    // The stored text is "CREATE VIEW <name> AS <select>"; hand back the select.
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(?:\"(?:[^\"]|\"\")*\"|\\[[^\\]]*\\]|`[^`]*`|\\S+)\\s+AS\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString text = sql.toText();
+    if (const auto m = head.match(text); m.hasMatch())
+        text = text.mid(m.capturedEnd());
+    return text;
+}
+
+bool Database::createStoredQuery(const QString &name, const QString &sql)
+{
+    return execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(sqlIdentifier(name), sql));
+}
+
+bool Database::setStoredQuerySql(const QString &name, const QString &sql)
+{
+    if (!hasStoredQuery(name))
+        return fail(DbError::make(DbError::ItemNotFound, QStringLiteral("no such view: %1").arg(name)));
+    Transaction tx(*this);
+    if (!execute(QStringLiteral("DROP VIEW %1").arg(sqlIdentifier(name))))
+        return false;
+    if (!createStoredQuery(name, sql))
+        return false;
+    // A view is only compiled when used; compile it now so that a text that
+    // does not work is refused here and the old text stays.
+    Statement probe = prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlIdentifier(name)));
+    if (!probe.isValid())
+        return false;
+    probe = Statement();
+    return tx.commit();
+}
+
+bool Database::dropStoredQuery(const QString &name)
+{
+    return execute(QStringLiteral("DROP VIEW %1").arg(sqlIdentifier(name)));
+}
+
+bool Database::begin()
+{
+    const QString sql = m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
+    if (!executeScript(sql))
+        return false;
+    ++m_depth;
+    return true;
+}
+
+bool Database::commit()
+{
+    if (m_depth <= 0)
+        return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Ingen åben transaktion.")));
+    const int level = m_depth - 1;
+    const QString sql = level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(level);
+    if (!executeScript(sql))
+        return false;
+    --m_depth;
+    return true;
+}
+
+bool Database::rollback()
+{
+    if (m_depth <= 0)
+        return false;
+    const int level = m_depth - 1;
+    const QString sql = level == 0 ? QStringLiteral("ROLLBACK")
+                                   : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level);
+    // Keep the error that caused the rollback.
+    const DbError cause = m_error;
+    const bool ok = executeScript(sql);
+    --m_depth;
+    m_error = cause;
+    return ok;
+}
+
+bool Database::integrityCheck(QStringList *problems)
+{
+    const auto rows = select(QStringLiteral("PRAGMA integrity_check"));
+    if (!rows)
+        return false;
+    QStringList found;
+    for (const Row &r : *rows)
+        found << r[0].toText();
+    if (problems)
+        *problems = found;
+    return found == QStringList{QStringLiteral("ok")};
+}
+
+} // namespace devires

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "database/ColumnDef.h"
+#include "database/DbError.h"
+#include "database/Row.h"
+#include "database/Statement.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace devires {
+
+// One open member database (an SQLite file in rollback-journal mode, so that a
+// closed database is one self-contained file). Every call that can fail
+// returns false or an empty result and leaves the reason in lastError().
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&other) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file for reading and writing; never creates one. A
+    // file that is not an SQLite database is refused without being touched.
+    bool open(const QString &path);
+    // Creates a new, empty database file (fails when the file exists).
+    bool create(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    const DbError &lastError() const { return m_error; }
+
+    Statement prepare(const QString &sql);
+    // Runs one statement with bound parameters.
+    bool execute(const QString &sql, const std::vector<Value> &params = {});
+    // Runs a script of several statements without parameters.
+    bool executeScript(const QString &sql);
+    // All rows of a query; std::nullopt on error.
+    std::optional<std::vector<Row>> select(const QString &sql, const std::vector<Value> &params = {});
+    // First column of the first row; Null when there is no row or on error.
+    Value scalar(const QString &sql, const std::vector<Value> &params = {});
+    qint64 changes() const;
+
+    // Introspection. Names are matched without regard to case.
+    QStringList tableNames();
+    bool hasTable(const QString &name);
+    std::vector<ColumnDef> columns(const QString &table);
+    bool hasColumn(const QString &table, const QString &column);
+
+    // Table changes.
+    bool addColumn(const QString &table, const ColumnDef &column);
+    bool dropColumn(const QString &table, const QString &column);
+    bool renameColumn(const QString &table, const QString &from, const QString &to);
+
+    // Stored queries, kept as views of the same name.
+    QStringList storedQueryNames();
+    bool hasStoredQuery(const QString &name);
+    std::optional<QString> storedQuerySql(const QString &name);
+    // Fails with ObjectExists when the name is taken.
+    bool createStoredQuery(const QString &name, const QString &sql);
+    // Replaces the text of an existing stored query; fails with ItemNotFound
+    // when there is none. The old text stays when the new one is refused.
+    bool setStoredQuerySql(const QString &name, const QString &sql);
+    bool dropStoredQuery(const QString &name);
+
+    // Transactions; nested calls become savepoints. Prefer Transaction.
+    bool begin();
+    bool commit();
+    bool rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Checks the file's structure; true when SQLite reports "ok".
+    bool integrityCheck(QStringList *problems = nullptr);
+
+    // True when the file at path starts with SQLite's header, or is empty.
+    static bool looksLikeSqlite(const QString &path);
+
+private:
+    bool fail(const DbError &error);
+    bool failFromHandle();
+    void configure();
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    DbError m_error;
+    int m_depth = 0;
+};
+
+// Rolls back in its destructor unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db), m_active(db.begin()) {}
+    ~Transaction()
+    {
+        if (m_active)
+            m_db.rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit()
+    {
+        if (!m_active)
+            return false;
+        m_active = false;
+        return m_db.commit();
+    }
+
+private:
+    Database &m_db;
+    bool m_active;
+};
+
+} // namespace devires

@@ -1,0 +1,43 @@
+#include "shell/Busy.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace devires;
+
+TEST(Busy, NestedSectionsKeepTheHourglassUntilTheLastCloses)
+{
+    std::vector<bool> calls;
+    SetBusyIndicator([&](bool on) { calls.push_back(on); });
+    ResetBusy();
+    calls.clear();
+
+    SetBusy(true);
+    SetBusy(true);
+    SetBusy(false);
+    EXPECT_TRUE(IsBusyPointerShown());
+    EXPECT_EQ(BusyDepth(), 1);
+    SetBusy(false);
+    EXPECT_FALSE(IsBusyPointerShown());
+    SetBusy(false);
+    EXPECT_EQ(BusyDepth(), 0) << "an extra close must not go below zero";
+    SetBusy(true);
+    EXPECT_TRUE(IsBusyPointerShown()) << "one open after an extra close shows the hourglass again";
+    ResetBusy();
+    EXPECT_FALSE(IsBusyPointerShown());
+    EXPECT_EQ(BusyDepth(), 0);
+
+    EXPECT_EQ(calls, (std::vector<bool>{true, false, false, true, false}));
+    SetBusyIndicator({});
+}
+
+TEST(Busy, RefusesToOverflow)
+{
+    ResetBusy();
+    for (int i = 0; i < 32767; ++i)
+        ASSERT_TRUE(SetBusy(true));
+    EXPECT_FALSE(SetBusy(true));
+    EXPECT_EQ(BusyDepth(), 32767);
+    ResetBusy();
+}
