@@ -1,0 +1,145 @@
+#include "cli/Cli.h"
+
+#include "cli/ConsoleMessages.h"
+#include "cli/CsvWriter.h"
+#include "database/Schema.h"
+#include "database/SqlText.h"
+#include "shell/AppFolder.h"
+#include "shell/Session.h"
+#include "shell/Startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <map>
+
+namespace devires {
+
+namespace {
+
+struct Context {
+    Session session;
+    ConsoleMessages &messages;
+    QTextStream &out;
+    QTextStream &err;
+    QStringList args; // the command's own arguments
+};
+
+using Command = std::function<int(Context &)>;
+
+const char usageText[] =
+    "usage: devires [--folder DIR] [--yes|--no] COMMAND [ARGS]\n"
+    "\n"
+    "  init          create medldata.mdb from the template when missing, bring it\n"
+    "                to the current schema and print its version\n"
+    "  query TEXT    print the rows of an SQL statement or a stored query as CSV\n"
+    "\n"
+    "  --folder DIR  the program folder (default: the installed program folder)\n"
+    "  --yes, --no   the answer to the program's questions (default: the\n"
+    "                question's default button)\n";
+
+int usage(QTextStream &err)
+{
+    err << usageText;
+    return 2;
+}
+
+int cmdInit(Context &c)
+{
+    if (!c.args.isEmpty())
+        return usage(c.err);
+    if (!OpenMemberDatabase(c.session, c.messages))
+        return 1;
+    c.out << "version " << Schema::readVersion(c.session.memberDb).value_or(0) << '\n';
+    return c.messages.errorShown() ? 1 : 0;
+}
+
+int cmdQuery(Context &c)
+{
+    if (c.args.size() != 1)
+        return usage(c.err);
+    if (!ReopenMemberDatabase(c.session, c.messages))
+        return 1;
+    Database &db = c.session.memberDb;
+    const QString text = c.args.first().trimmed();
+    const QString sql = db.hasStoredQuery(text) ? QStringLiteral("SELECT * FROM ") + sqlIdentifier(text) : text;
+    Statement st = db.prepare(sql);
+    if (!st.isValid()) {
+        c.messages.error(st.error().description);
+        return 1;
+    }
+    bool header = false;
+    while (st.next()) {
+        if (!header) {
+            QStringList names;
+            for (int i = 0; i < st.columnCount(); ++i)
+                names << st.columnName(i);
+            writeCsvHeader(c.out, names);
+            header = true;
+        }
+        writeCsvRow(c.out, st.row());
+    }
+    if (st.error()) {
+        c.messages.error(st.error().description);
+        return 1;
+    }
+    if (!header && st.columnCount() > 0) {
+        QStringList names;
+        for (int i = 0; i < st.columnCount(); ++i)
+            names << st.columnName(i);
+        writeCsvHeader(c.out, names);
+    }
+    return 0;
+}
+
+const std::map<QString, Command> &commands()
+{
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("init"), cmdInit},
+        {QStringLiteral("query"), cmdQuery},
+    };
+    return table;
+}
+
+} // namespace
+
+int runCli(const QStringList &args, const QString &installedFolder, QTextStream &out, QTextStream &err)
+{
+    QString folder = installedFolder;
+    ConsoleMessages::Answer answer = ConsoleMessages::Answer::Default;
+    int i = 0;
+    for (; i < args.size() && args[i].startsWith(QLatin1String("--")); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--folder") && i + 1 < args.size())
+            folder = args[++i];
+        else if (a == QLatin1String("--yes"))
+            answer = ConsoleMessages::Answer::Yes;
+        else if (a == QLatin1String("--no"))
+            answer = ConsoleMessages::Answer::No;
+        else
+            return usage(err);
+    }
+    if (i >= args.size())
+        return usage(err);
+    const auto command = commands().find(args[i]);
+    if (command == commands().end())
+        return usage(err);
+
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        err << "Fejl: Mappen " << folder << " findes ikke.\n";
+        return 1;
+    }
+    ConsoleMessages messages(err, answer);
+    Context c{Session(), messages, out, err, args.mid(i + 1)};
+    c.session.appFolder = AppFolder::withSlash(QDir(folder).absolutePath());
+    c.session.countryCode = ReadCountryCode(c.session.appFolder);
+    if (!installedFolder.isEmpty())
+        c.session.installedTemplate = AppFolder::filePath(AppFolder::withSlash(installedFolder), QStringLiteral("TOM.MDB"));
+    const int rc = command->second(c);
+    out.flush();
+    err.flush();
+    return rc;
+}
+
+} // namespace devires

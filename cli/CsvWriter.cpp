@@ -1,0 +1,35 @@
+#include "cli/CsvWriter.h"
+
+namespace devires {
+
+namespace {
+
+QString field(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+void writeCsvHeader(QTextStream &out, const QStringList &names)
+{
+    QStringList fields;
+    for (const QString &n : names)
+        fields << field(n);
+    out << fields.join(QLatin1Char(',')) << '\n';
+}
+
+void writeCsvRow(QTextStream &out, const Row &row)
+{
+    QStringList fields;
+    for (const Value &v : row.values())
+        fields << field(v.toText());
+    out << fields.join(QLatin1Char(',')) << '\n';
+}
+
+} // namespace devires

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "database/Row.h"
+
+#include <QTextStream>
+
+namespace devires {
+
+// Rows as CSV: a header line, then one line per row; Null is empty; a field
+// holding a comma, a quote or a line break is quoted with doubled quotes.
+void writeCsvHeader(QTextStream &out, const QStringList &names);
+void writeCsvRow(QTextStream &out, const Row &row);
+
+} // namespace devires
