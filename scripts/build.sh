@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (BUILD_DIR overrides); the program folder
+# is build/program.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build "$build" -j"${JOBS:-2}"
