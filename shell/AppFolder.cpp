@@ -1,0 +1,124 @@
+#include "shell/AppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace devires::AppFolder {
+
+namespace {
+
+const QString TemplateName = QStringLiteral("TOM.MDB");
+
+QString cleanFolder(const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+bool holdsTemplate(const QString &folder)
+{
+    return QFileInfo(filePath(folder, TemplateName)).isFile();
+}
+
+// Copies the regular files of `from` that `to` lacks, names compared without
+// regard to case. False when a copy fails.
+bool seed(const QString &from, const QString &to)
+{
+    QSet<QString> present;
+    const QStringList have = QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : have)
+        present.insert(name.toCaseFolded());
+
+    const QFileInfoList installed = QDir(from).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &file : installed) {
+        const QString key = file.fileName().toCaseFolded();
+        if (present.contains(key))
+            continue;
+        const QString target = withSlash(to) + file.fileName();
+        if (!QFile::copy(file.filePath(), target))
+            return false;
+        // The copy keeps the permissions of a read-only installation.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
+        present.insert(key);
+    }
+    return true;
+}
+
+} // namespace
+
+QString resolve(const QString &executableDir, const QString &userDataDir)
+{
+    return resolve(executableDir, userDataDir, [](const QString &folder) { return QFileInfo(folder).isWritable(); });
+}
+
+QString resolve(const QString &executableDir, const QString &userDataDir,
+                const std::function<bool(const QString &folder)> &isWritable)
+{
+    const QString exeDir = cleanFolder(executableDir);
+    if (holdsTemplate(exeDir) && isWritable(exeDir))
+        return withSlash(exeDir);
+
+    QString installed;
+    for (const QString &candidate : {exeDir, cleanFolder(exeDir + QStringLiteral("/../share/deviresprogram"))}) {
+        if (holdsTemplate(candidate)) {
+            installed = candidate;
+            break;
+        }
+    }
+    if (installed.isEmpty() || userDataDir.isEmpty())
+        return {};
+
+    const QString dataDir = cleanFolder(userDataDir);
+    if (!QDir().mkpath(dataDir))
+        return {};
+    if (dataDir != installed && !seed(installed, dataDir))
+        return {};
+    return withSlash(dataDir);
+}
+
+QString filePath(const QString &folder, const QString &name)
+{
+    const QString dir = withSlash(folder);
+    if (name.isEmpty() || name.contains(u'/'))
+        return dir + name;
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (entries.contains(name))
+        return dir + name;
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + entry;
+    }
+    return dir + name;
+}
+
+QStringList matching(const QString &folder, const QString &pattern)
+{
+    const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
+    QStringList names =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files, QDir::NoSort);
+    names.removeIf([&](const QString &name) { return !wildcard.match(name).hasMatch(); });
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    const QString dir = withSlash(folder);
+    for (QString &name : names)
+        name.prepend(dir);
+    return names;
+}
+
+QString withSlash(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+} // namespace devires::AppFolder

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace devires {
+
+// The program folder: where the database, the INI files, the template, the
+// report layouts and the pictures live. Folders returned here end in "/".
+namespace AppFolder {
+
+// The folder of the executable when it holds the template TOM.MDB and can be
+// written to (the portable layout). Otherwise the installed files are looked
+// for in the executable's folder and in ../share/deviresprogram beside it, and
+// the program folder is userDataDir, seeded on first start with every
+// installed file that it does not have yet (never overwriting one).
+// Copied files are made writable for their owner. Returns an empty string
+// when no installed template can be found, or when userDataDir cannot be
+// created or a file cannot be copied into it (the files copied so far stay;
+// the next start copies the rest).
+QString resolve(const QString &executableDir, const QString &userDataDir);
+// The same with the test for a writable folder supplied by the caller.
+QString resolve(const QString &executableDir, const QString &userDataDir,
+                const std::function<bool(const QString &folder)> &isWritable);
+
+// The path of a bare file name in the folder, matched without regard to case
+// ("medldata.mdb" finds "MEDLDATA.MDB"), an entry of the exact spelling
+// preferred; when none matches, or the name holds a '/', folder + name.
+QString filePath(const QString &folder, const QString &name);
+
+// The full paths of the files of the folder whose names match a wildcard
+// pattern such as "OPSTART.*", without regard to case, sorted by name without
+// regard to case.
+QStringList matching(const QString &folder, const QString &pattern);
+
+// Appends "/" when missing; an empty text stays empty (the current folder).
+QString withSlash(const QString &folder);
+
+} // namespace AppFolder
+} // namespace devires
