@@ -204,18 +204,20 @@ QStringList Database::tableNames()
     return names;
 }
 
-bool Database::hasTable(const QString &name)
+bool Database::hasTable(const QString &name, const QString &schema)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+    return scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                      .arg(sqlIdentifier(schema)),
                   {name})
                .toInt()
         > 0;
 }
 
-std::vector<ColumnDef> Database::columns(const QString &table)
+std::vector<ColumnDef> Database::columns(const QString &table, const QString &schema)
 {
     std::vector<ColumnDef> result;
-    const auto rows = select(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"), {table});
+    const auto rows = select(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?, ?)"), {table, schema});
     if (!rows)
         return result;
     for (const Row &r : *rows) {

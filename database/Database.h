@@ -50,10 +50,11 @@ public:
     Value scalar(const QString &sql, const std::vector<Value> &params = {});
     qint64 changes() const;
 
-    // Introspection. Names are matched without regard to case.
+    // Introspection. Names are matched without regard to case; `schema` names
+    // an attached database ("main" is the database itself).
     QStringList tableNames();
-    bool hasTable(const QString &name);
-    std::vector<ColumnDef> columns(const QString &table);
+    bool hasTable(const QString &name, const QString &schema = QStringLiteral("main"));
+    std::vector<ColumnDef> columns(const QString &table, const QString &schema = QStringLiteral("main"));
     bool hasColumn(const QString &table, const QString &column);
 
     // Table changes.
