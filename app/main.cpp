@@ -1,0 +1,38 @@
+#include "shell/Session.h"
+#include "shell/ui/BusyCursor.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/QtMessages.h"
+#include "shell/ui/StartupRunner.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace devires;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The name chooses the data folder when the program folder is read-only.
+    QCoreApplication::setApplicationName(QStringLiteral("deviresprogram"));
+    QCoreApplication::setOrganizationName(QString());
+
+    // Qt's own dialogs (printer setup) in Danish where the translation is installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Danish, QLocale::Denmark), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    InstallBusyCursor();
+
+    Session session;
+    QtMessages messages; // boxes of the start-up sit on the splash window
+    Main main(session, messages);
+    StartupRunner(session, messages, main, StartupRunner::defaultOptions()).run();
+    if (session.quitRequested)
+        return 0; // the user chose to end the program rather than go on
+    messages.setParent(&main);
+    main.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace devires {
+
+class Messages;
+struct Session;
+
+// The main window "Main": the MDI frame through whose menus every function of
+// the program is reached.
+class Main : public QMainWindow {
+    Q_OBJECT
+public:
+    // The menu entries by their names. The entries whose windows are built
+    // elsewhere start disabled; that code enables them and connects to
+    // their triggered() signal.
+    struct Menus {
+        QAction *mnuFiler = nullptr;
+        QAction *mnuPrinterSetup = nullptr;
+        QAction *mnuUdskriv = nullptr;
+        QAction *mnuImporter = nullptr;
+        QAction *mnuEksporter = nullptr;
+        QAction *mnuGemBackup = nullptr;
+        QAction *mnuLaesBackup = nullptr; // object name "mnuLæsBackup"
+        QAction *mnuReparer = nullptr;
+        QAction *mnuOpgrader = nullptr;
+        QAction *mnuAfslut = nullptr;
+        QAction *mnuVis = nullptr;
+        QAction *mnuSlag = nullptr;
+        QAction *mnuDuebestand = nullptr;
+        QAction *mnuSlaginfo = nullptr;
+        QAction *mnuVindue = nullptr;
+        QAction *mnuFordelLodret = nullptr;
+        QAction *mnuFordelVandret = nullptr;
+        QAction *mnuOverlap = nullptr;
+        QAction *mnuArrangerIkoner = nullptr;
+    };
+
+    // Makes the race-entry window: a new, not yet shown widget (or
+    // QMdiSubWindow) that openEntryWindow puts into the MDI area.
+    using EntryWindowFactory = std::function<QWidget *(Main &)>;
+
+    Main(Session &session, Messages &messages, QWidget *parent = nullptr);
+
+    const Menus &menus() const { return m_menus; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    Session &session() const { return m_session; }
+    Messages &messages() const { return m_messages; }
+    // The printer chosen with "Indstil printer", for the print window;
+    // made on first use.
+    QPrinter &printer();
+
+    void setEntryWindowFactory(EntryWindowFactory factory) { m_entryFactory = std::move(factory); }
+    // A new race-entry window, shown in the MDI area; nullptr when there is
+    // no open member database.
+    QMdiSubWindow *openEntryWindow();
+    // Enables the entries that need the member database when it is open, and
+    // disables them when it is not. Call after the database was (re)opened.
+    void refreshDatabaseActions();
+
+    // The window arrangements of the "Vindue" menu. Tiling works on the
+    // children that are neither hidden nor minimised, in the order they were
+    // opened; a row at the bottom stays free for minimised ones.
+    void tileVertically();   // side by side, each of full height
+    void tileHorizontally(); // stacked, each of full width
+    void cascade();
+    void arrangeIcons();     // minimised children left to right along the bottom
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void fillWindowMenu();
+    void showPrinterSetup();
+    QList<QMdiSubWindow *> tiledChildren() const;
+    QRect tilingArea() const;
+
+    Session &m_session;
+    Messages &m_messages;
+    QMdiArea *m_mdi;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_windowList;
+    Menus m_menus;
+    std::unique_ptr<QPrinter> m_printer;
+    EntryWindowFactory m_entryFactory;
+    bool m_activated = false;
+};
+
+// The placeholder race-entry window: an empty MDI child "Anmeld".
+QWidget *CreatePlaceholderEntryWindow(Main &main);
+
+} // namespace devires

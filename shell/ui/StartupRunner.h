@@ -1,0 +1,54 @@
+#pragma once
+
+#include "shell/ui/Splash.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+
+namespace devires {
+
+class Main;
+class Messages;
+struct Session;
+
+// The start-up of the program, run before the main window is shown: finds
+// the program folder, reads the country code, captions the main window,
+// shows the splash window for at least Splash::SplashMilliseconds, opens the
+// member database and loads the settings.
+class StartupRunner {
+public:
+    struct Options {
+        QString executableDir; // where the program's installed files may be
+        QString userDataDir;   // the program folder when the above is not one
+        QDate today;           // for the current week
+        TickSource clock;      // milliseconds; the system clock when empty
+    };
+
+    StartupRunner(Session &session, Messages &messages, Main &main, Options options);
+
+    // The options of a real run: the executable's folder, the application's
+    // data folder, today and the system clock.
+    static Options defaultOptions();
+
+    // Runs the start-up. On a failure the user is told why, the splash window
+    // is closed, the busy pointer reset, and the main window stays usable for
+    // what needs no database; the result is then false. When the user chose
+    // to end the program instead, session.quitRequested is set.
+    bool run();
+
+    // The splash window while the start-up shows it.
+    Splash *splash() const { return m_splash; }
+
+private:
+    bool fail(const QString &description);
+    void closeSplash();
+
+    Session &m_session;
+    Messages &m_messages;
+    Main &m_main;
+    Options m_options;
+    QPointer<Splash> m_splash;
+};
+
+} // namespace devires
