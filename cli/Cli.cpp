@@ -4,7 +4,9 @@
 #include "cli/CsvWriter.h"
 #include "database/Schema.h"
 #include "database/SqlText.h"
+#include "database/Repair.h"
 #include "shell/AppFolder.h"
+#include "shell/DatabaseMaintenance.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 
@@ -34,6 +36,8 @@ const char usageText[] =
     "  init          create medldata.mdb from the template when missing, bring it\n"
     "                to the current schema and print its version\n"
     "  query TEXT    print the rows of an SQL statement or a stored query as CSV\n"
+    "  upgrade       rebuild medldata.mdb from the template TOM.MDB, keeping every row\n"
+    "  repair        repair and compact medldata.mdb; a damaged file is salvaged\n"
     "\n"
     "  --folder DIR  the program folder (default: the installed program folder)\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
@@ -93,11 +97,40 @@ int cmdQuery(Context &c)
     return 0;
 }
 
+int cmdUpgrade(Context &c)
+{
+    if (!c.args.isEmpty())
+        return usage(c.err);
+    if (!RunTemplateUpgrade(c.session, c.messages))
+        return 1;
+    c.out << "version " << Schema::readVersion(c.session.memberDb).value_or(0) << '\n';
+    return 0;
+}
+
+int cmdRepair(Context &c)
+{
+    if (!c.args.isEmpty())
+        return usage(c.err);
+    RepairReport report;
+    if (!RunRepair(c.session, c.messages, &report))
+        return 1;
+    if (report.salvaged) {
+        c.out << "salvaged; damaged original kept as " << report.damagedCopy << '\n';
+        for (const QString &lost : report.lostRows)
+            c.out << "lost rows " << lost << '\n';
+    } else {
+        c.out << "compacted\n";
+    }
+    return 0;
+}
+
 const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("query"), cmdQuery},
+        {QStringLiteral("upgrade"), cmdUpgrade},
+        {QStringLiteral("repair"), cmdRepair},
     };
     return table;
 }

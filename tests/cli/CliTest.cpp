@@ -90,3 +90,27 @@ TEST(Cli, AForeignDatabaseFileIsRefusedAndKept)
     EXPECT_EQ(f.readAll(), old);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("medldata.mdb")))) << "the upper-case name is the same file";
 }
+
+TEST(Cli, UpgradeAndRepairKeepTheData)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEVIRES_PROGRAM_DIR "/TOM.MDB"), dir.filePath(QStringLiteral("TOM.MDB"))));
+    ASSERT_EQ(run({QStringLiteral("--folder"), folder, QStringLiteral("init")}).rc, 0);
+    ASSERT_EQ(run({QStringLiteral("--folder"), folder, QStringLiteral("query"),
+                   QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('220-14-0001')")})
+                  .rc,
+              0);
+
+    CliRun r = run({QStringLiteral("--folder"), folder, QStringLiteral("upgrade")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("version 10\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Opgradering færdig.")));
+
+    r = run({QStringLiteral("--folder"), folder, QStringLiteral("repair")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("compacted\n"));
+
+    r = run({QStringLiteral("--folder"), folder, QStringLiteral("query"), QStringLiteral("SELECT Ringnummer FROM Duer")});
+    EXPECT_EQ(r.out, QStringLiteral("Ringnummer\n220-14-0001\n"));
+}
