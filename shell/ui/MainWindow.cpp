@@ -1,5 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
+#include "shell/DatabaseMaintenance.h"
+#include "shell/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 
@@ -69,8 +71,10 @@ void Main::buildMenus()
     filer->addSeparator();
     entry(filer, m.mnuGemBackup, QStringLiteral("mnuGemBackup"), QStringLiteral("&Gem backup"), false);
     entry(filer, m.mnuLaesBackup, QStringLiteral("mnuLæsBackup"), QStringLiteral("&Læs backup"), false);
-    entry(filer, m.mnuReparer, QStringLiteral("mnuReparer"), QStringLiteral("&Reparer"), false);
-    entry(filer, m.mnuOpgrader, QStringLiteral("mnuOpgrader"), QStringLiteral("&Opgrader"), false);
+    connect(entry(filer, m.mnuReparer, QStringLiteral("mnuReparer"), QStringLiteral("&Reparer")), &QAction::triggered,
+            this, &Main::repairDatabase);
+    connect(entry(filer, m.mnuOpgrader, QStringLiteral("mnuOpgrader"), QStringLiteral("&Opgrader")),
+            &QAction::triggered, this, &Main::upgradeDatabase);
     filer->addSeparator();
     connect(entry(filer, m.mnuAfslut, QStringLiteral("mnuAfslut"), QStringLiteral("&Afslut")), &QAction::triggered,
             this, &QWidget::close);
@@ -148,6 +152,39 @@ QMdiSubWindow *Main::openEntryWindow()
     QMdiSubWindow *child = m_mdi->addSubWindow(window);
     child->show();
     return child;
+}
+
+// Replacing the database file while a child window reads it would pull the
+// data from under that window, so both procedures refuse while one is open.
+bool Main::refuseWithChildrenOpen(const QString &text)
+{
+    if (m_mdi->subWindowList().isEmpty())
+        return false;
+    m_messages.error(text);
+    return true;
+}
+
+void Main::afterDatabaseReplaced()
+{
+    refreshDatabaseActions();
+    if (m_session.quitRequested)
+        close();
+}
+
+void Main::repairDatabase()
+{
+    if (refuseWithChildrenOpen(QStringLiteral("Luk alle vinduer før reparation af databasen.")))
+        return;
+    RunRepair(m_session, m_messages);
+    afterDatabaseReplaced();
+}
+
+void Main::upgradeDatabase()
+{
+    if (refuseWithChildrenOpen(QStringLiteral("Luk alle vinduer før opgradering af databasen.")))
+        return;
+    RunTemplateUpgrade(m_session, m_messages);
+    afterDatabaseReplaced();
 }
 
 void Main::refreshDatabaseActions()

@@ -75,6 +75,10 @@ public:
     void cascade();
     void arrangeIcons();     // minimised children left to right along the bottom
 
+    // "&Reparer" and "&Opgrader": refused while a child window is open.
+    void repairDatabase();
+    void upgradeDatabase();
+
 protected:
     bool event(QEvent *event) override;
 
@@ -83,6 +87,8 @@ private:
     void fillWindowMenu();
     void showPrinterSetup();
     QList<QMdiSubWindow *> tiledChildren() const;
+    bool refuseWithChildrenOpen(const QString &text);
+    void afterDatabaseReplaced();
     QRect tilingArea() const;
 
     Session &m_session;

@@ -106,8 +106,8 @@ void MainWindowTest::menus_data()
                                           u"-"_s,
                                           u"mnuGemBackup|&Gem backup|0"_s,
                                           u"mnuLæsBackup|&Læs backup|0"_s,
-                                          u"mnuReparer|&Reparer|0"_s,
-                                          u"mnuOpgrader|&Opgrader|0"_s,
+                                          u"mnuReparer|&Reparer|1"_s,
+                                          u"mnuOpgrader|&Opgrader|1"_s,
                                           u"-"_s,
                                           u"mnuAfslut|&Afslut|1"_s};
     QTest::newRow("Vis") << u"mnuVis"_s << u"&Vis"_s
