@@ -8,7 +8,19 @@ bash "$here/scripts/install-deps.sh"
 export BUILD_DIR=${BUILD_DIR:-$here/build-release} BUILD_TYPE=Release
 bash "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
 for b in "$BUILD_DIR"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.5 "$@"
+done
+
+# Whole-process start-up to a usable main window on the season, splash minimum
+# left out: wall time and peak memory of each run.
+season=$(mktemp -d)
+trap 'rm -rf "$season"' EXIT
+"$BUILD_DIR/bench/tools/make_season" "$season"
+echo "== start-up (whole process, season database)"
+for i in 1 2 3 4 5; do
+  /usr/bin/time -f "  wall %e s, peak memory %M KB" "$BUILD_DIR/bench/tools/startup_once" "$season" 2>&1 | tr '\n' ' '
+  echo
 done
