@@ -73,26 +73,18 @@ int cmdQuery(Context &c)
         c.messages.error(st.error().description);
         return 1;
     }
-    bool header = false;
-    while (st.next()) {
-        if (!header) {
-            QStringList names;
-            for (int i = 0; i < st.columnCount(); ++i)
-                names << st.columnName(i);
-            writeCsvHeader(c.out, names);
-            header = true;
-        }
-        writeCsvRow(c.out, st.row());
-    }
-    if (st.error()) {
-        c.messages.error(st.error().description);
-        return 1;
-    }
-    if (!header && st.columnCount() > 0) {
+    // Statements that return no columns (action queries) print nothing.
+    if (st.columnCount() > 0) {
         QStringList names;
         for (int i = 0; i < st.columnCount(); ++i)
             names << st.columnName(i);
         writeCsvHeader(c.out, names);
+    }
+    while (st.next())
+        writeCsvRow(c.out, st.row());
+    if (st.error()) {
+        c.messages.error(st.error().description);
+        return 1;
     }
     return 0;
 }

@@ -71,15 +71,8 @@ bool Database::open(const QString &path)
     if (!looksLikeSqlite(path))
         return fail(DbError::make(DbError::NotADatabase,
                                   QStringLiteral("Filen %1 er ikke en database, som programmet kan læse.").arg(path)));
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        m_error = DbError::fromSqlite(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
-        sqlite3_close(db);
+    if (!openHandle(path, SQLITE_OPEN_READWRITE))
         return false;
-    }
-    m_db = db;
-    m_path = path;
     // Reading the schema now turns a damaged or foreign file into an error here
     // rather than at the first query.
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -99,8 +92,16 @@ bool Database::create(const QString &path)
     m_error = {};
     if (QFile::exists(path))
         return fail(DbError::make(SQLITE_CANTOPEN, QStringLiteral("Filen %1 findes allerede.").arg(path)));
+    if (!openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        return false;
+    configure();
+    return true;
+}
+
+bool Database::openHandle(const QString &path, int flags)
+{
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         m_error = DbError::fromSqlite(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
         sqlite3_close(db);
@@ -108,7 +109,6 @@ bool Database::create(const QString &path)
     }
     m_db = db;
     m_path = path;
-    configure();
     return true;
 }
 

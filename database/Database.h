@@ -86,6 +86,7 @@ public:
     static bool looksLikeSqlite(const QString &path);
 
 private:
+    bool openHandle(const QString &path, int flags);
     bool fail(const DbError &error);
     bool failFromHandle();
     void configure();
