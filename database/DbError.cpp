@@ -17,6 +17,10 @@ DbError DbError::fromSqlite(int resultCode, const QString &message)
         number = IndexExists;
     else if (m.contains(QLatin1String("already exists")))
         number = ObjectExists;
+    // A name that a table and an index would share ("there is already a table
+    // named ...", "... an index named ...").
+    else if (m.startsWith(QLatin1String("there is already ")))
+        number = ObjectExists;
     else if (m.startsWith(QLatin1String("duplicate column name")))
         number = FieldDefinedTwice;
     else if (m.contains(QLatin1String("has more than one primary key")))

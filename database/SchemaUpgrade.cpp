@@ -2,9 +2,29 @@
 
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "database/UpgradeRun.h"
+#include "database/UpgradeSteps.h"
 #include "shell/Messages.h"
 
 namespace devires {
+
+namespace {
+
+// Version = current in the first Generelt row, adding a row when there is none.
+void writeVersion(UpgradeRun &run)
+{
+    Database &db = run.db();
+    const auto rows = db.select(QStringLiteral("SELECT rowid, Version FROM Generelt LIMIT 1"));
+    if (!run.check(rows.has_value()))
+        return;
+    if (rows->empty())
+        run.execute(QStringLiteral("INSERT INTO Generelt (Version) VALUES (?)"), {Schema::CurrentVersion});
+    else
+        run.execute(QStringLiteral("UPDATE Generelt SET Version = ? WHERE rowid = ?"),
+                    {Schema::CurrentVersion, rows->front()[0]});
+}
+
+} // namespace
 
 UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::function<void()> &advance)
 {
@@ -15,14 +35,23 @@ UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::functio
     }
     if (advance)
         advance();
-    if (*version == Schema::CurrentVersion)
+    // A newer program's database: no step applies, and the version never
+    // moves down.
+    if (*version >= Schema::CurrentVersion)
         return UpgradeResult::Current;
-    // Databases of older versions are brought up to date by the upgrade steps,
-    // which this build does not have yet.
-    messages.error(QStringLiteral("Databasen har version %1, og programmet kan kun åbne en database med version %2.")
-                       .arg(*version)
-                       .arg(Schema::CurrentVersion));
-    return UpgradeResult::Failed;
+
+    UpgradeRun run(db, messages, advance);
+    for (const UpgradeSteps::Step &step : UpgradeSteps::All) {
+        if (*version > step.number)
+            continue;
+        step.run(run);
+        if (run.cancelled())
+            return UpgradeResult::Cancelled;
+        run.advance();
+    }
+    if (!run.errorOccurred())
+        writeVersion(run);
+    return run.cancelled() ? UpgradeResult::Cancelled : UpgradeResult::Upgraded;
 }
 
 } // namespace devires
