@@ -109,7 +109,7 @@ int cmdRepair(Context &c)
     if (report.salvaged) {
         c.out << "salvaged; damaged original kept as " << report.damagedCopy << '\n';
         for (const QString &lost : report.lostRows)
-            c.out << "lost rows " << lost << '\n';
+            c.out << "lost " << lost << '\n';
     } else {
         c.out << "compacted\n";
     }

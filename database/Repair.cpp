@@ -117,8 +117,8 @@ bool salvageInto(const QString &damagedPath, const QString &workPath, RepairRepo
         fresh.execute(QStringLiteral("DELETE FROM main.%1").arg(sqlIdentifier(table)));
         const Salvage s = salvageTable(damaged, fresh, table, shared);
         if (!s.complete) {
-            report.lostRows << (s.expected >= 0 ? QStringLiteral("%1: %2").arg(table).arg(s.expected - s.saved)
-                                                : QStringLiteral("%1: ukendt antal").arg(table));
+            report.lostRows << (s.expected >= 0 ? QStringLiteral("%1: %2 rækker").arg(table).arg(s.expected - s.saved)
+                                                : QStringLiteral("%1: et ukendt antal rækker").arg(table));
         }
     }
     if (!tx.commit()) {

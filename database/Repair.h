@@ -12,7 +12,7 @@ struct RepairReport {
     bool compacted = false;    // the file was sound and was compacted
     bool salvaged = false;     // the file was damaged; its readable rows were saved
     QString damagedCopy;       // where the damaged original was kept
-    QStringList lostRows;      // "Deltagere: 12" for each table that lost rows
+    QStringList lostRows;      // "Deltagere: 12 rækker" for each table that lost rows
 };
 
 // Repairs and compacts medldata.mdb in the program folder, which the caller

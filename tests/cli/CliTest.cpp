@@ -1,9 +1,14 @@
 #include "cli/Cli.h"
+#include "database/Database.h"
+
+#include "../database/OldSchemaFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace devires;
 
@@ -113,4 +118,38 @@ TEST(Cli, UpgradeAndRepairKeepTheData)
 
     r = run({QStringLiteral("--folder"), folder, QStringLiteral("query"), QStringLiteral("SELECT Ringnummer FROM Duer")});
     EXPECT_EQ(r.out, QStringLiteral("Ringnummer\n220-14-0001\n"));
+}
+
+// Databases of older versions end at version 10 with their rows, through init.
+TEST(Cli, InitBringsOlderDatabasesToTheCurrentVersion)
+{
+    struct Fixture {
+        const char *name;
+        std::function<bool(Database &)> build;
+    };
+    const Fixture fixtures[] = {
+        {"version 0", [](Database &db) { return OldSchema::buildVersion0(db); }},
+        {"version 4", [](Database &db) { return OldSchema::buildVersion4(db); }},
+        {"version 6", [](Database &db) { return OldSchema::buildVersion6(db); }},
+        {"no Generelt row",
+         [](Database &db) { return OldSchema::buildVersion0(db) && db.execute(QStringLiteral("DELETE FROM Generelt")); }},
+        {"everything, version lost", [](Database &db) { return OldSchema::buildCurrentWithVersion(db, Value()); }},
+    };
+    for (const Fixture &f : fixtures) {
+        QTemporaryDir dir;
+        qint64 entries = 0;
+        {
+            Database db;
+            ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("medldata.mdb"))));
+            ASSERT_TRUE(f.build(db)) << f.name << ": " << db.lastError().description.toStdString();
+            entries = db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt();
+        }
+        ASSERT_GT(entries, 0) << f.name;
+        const CliRun r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("init")});
+        EXPECT_EQ(r.rc, 0) << f.name << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("version 10\n")) << f.name;
+        const CliRun q = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("query"),
+                              QStringLiteral("SELECT count(*) AS n FROM Q_Regnskab")});
+        EXPECT_EQ(q.out, QStringLiteral("n\n%1\n").arg(entries)) << f.name << ": " << q.err.toStdString();
+    }
 }
