@@ -178,3 +178,23 @@ TEST(SqlText, QuotingAndLikePatterns)
         EXPECT_EQ(db.scalar(sql).toBool(), c.matches) << c.value << " like " << c.pattern;
     }
 }
+
+TEST(Value, NullHelpers)
+{
+    const Value null, empty{QString()}, text{QStringLiteral("x")}, zero{0};
+    EXPECT_TRUE(EmptyToNull(null).isNull());
+    EXPECT_TRUE(EmptyToNull(empty).isNull());
+    EXPECT_EQ(EmptyToNull(text), text);
+    EXPECT_EQ(EmptyToNull(zero), zero) << "only empty text becomes Null";
+
+    EXPECT_EQ(NzText(null), empty);
+    EXPECT_EQ(NzText(empty), empty);
+    EXPECT_EQ(NzText(text), text);
+    EXPECT_EQ(NzZero(null), zero);
+    EXPECT_EQ(NzZero(text), text);
+
+    EXPECT_EQ(Value(true).toInt(), -1);
+    EXPECT_EQ(Value(QDate(2015, 4, 15)).toText(), QStringLiteral("2015-04-15"));
+    EXPECT_EQ(Value(QStringLiteral("2015-04-15 07:30:00")).toDate(), QDate(2015, 4, 15));
+    EXPECT_FALSE(Value(QDate()).toDate().isValid());
+}
