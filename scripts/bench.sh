@@ -10,6 +10,7 @@ bash "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 for b in "$BUILD_DIR"/bench/bench_*; do
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.5 "$@"
 done
@@ -21,6 +22,7 @@ trap 'rm -rf "$season"' EXIT
 "$BUILD_DIR/bench/tools/make_season" "$season"
 echo "== start-up (whole process, season database)"
 for i in 1 2 3 4 5; do
-  /usr/bin/time -f "  wall %e s, peak memory %M KB" "$BUILD_DIR/bench/tools/startup_once" "$season" 2>&1 | tr '\n' ' '
-  echo
+  out=$("$BUILD_DIR/bench/tools/startup_once" "$season" 2>/dev/null)
+  /usr/bin/time -o "$season/time.txt" -f "wall %e s, peak memory %M KB" "$BUILD_DIR/bench/tools/startup_once" "$season" >/dev/null 2>&1
+  echo "  $out; whole process: $(cat "$season/time.txt")"
 done
