@@ -22,7 +22,7 @@ trap 'rm -rf "$season"' EXIT
 "$BUILD_DIR/bench/tools/make_season" "$season"
 echo "== start-up (whole process, season database)"
 for i in 1 2 3 4 5; do
-  out=$("$BUILD_DIR/bench/tools/startup_once" "$season" 2>/dev/null)
-  /usr/bin/time -o "$season/time.txt" -f "wall %e s, peak memory %M KB" "$BUILD_DIR/bench/tools/startup_once" "$season" >/dev/null 2>&1
-  echo "  $out; whole process: $(cat "$season/time.txt")"
+  /usr/bin/time -o "$season/time.txt" -f "wall %e s, peak memory %M KB" \
+    "$BUILD_DIR/bench/tools/startup_once" "$season" >"$season/out.txt" 2>/dev/null
+  echo "  $(cat "$season/out.txt"); whole process: $(cat "$season/time.txt")"
 done
