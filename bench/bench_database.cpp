@@ -2,7 +2,7 @@
 // 60 races and 300 entries a race.
 #include "bench/SeasonGenerator.h"
 #include "database/Database.h"
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 

@@ -4,7 +4,7 @@
 // fixed minimum is left out). Ends when the main window is shown and the
 // first race-entry window is open.
 #include "shell/Session.h"
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 #include "shell/ui/BusyCursor.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/StartupRunner.h"

@@ -5,7 +5,7 @@
 #include "database/Schema.h"
 #include "database/SqlText.h"
 #include "database/Repair.h"
-#include "shell/AppFolder.h"
+#include "support/AppFolder.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"

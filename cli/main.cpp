@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "shell/AppFolder.h"
+#include "support/AppFolder.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

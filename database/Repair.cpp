@@ -1,10 +1,10 @@
 #include "database/Repair.h"
 
 #include "database/Database.h"
-#include "database/FileReplace.h"
+#include "support/FileReplace.h"
 #include "database/SqlText.h"
-#include "shell/AppFolder.h"
-#include "shell/Messages.h"
+#include "support/AppFolder.h"
+#include "support/Messages.h"
 
 #include <QDateTime>
 #include <QDir>

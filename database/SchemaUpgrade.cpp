@@ -4,7 +4,7 @@
 #include "database/Schema.h"
 #include "database/UpgradeRun.h"
 #include "database/UpgradeSteps.h"
-#include "shell/Messages.h"
+#include "support/Messages.h"
 
 namespace devires {
 

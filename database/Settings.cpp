@@ -1,7 +1,7 @@
 #include "database/Settings.h"
 
-#include "shell/Busy.h"
-#include "shell/Messages.h"
+#include "support/Busy.h"
+#include "support/Messages.h"
 
 namespace devires {
 

@@ -2,7 +2,7 @@
 
 #include "database/Database.h"
 #include "database/SqlText.h"
-#include "shell/Messages.h"
+#include "support/Messages.h"
 
 #include <sqlite3.h>
 

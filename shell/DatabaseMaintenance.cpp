@@ -2,8 +2,8 @@
 
 #include "database/Repair.h"
 #include "database/TemplateRebuild.h"
-#include "shell/Busy.h"
-#include "shell/Messages.h"
+#include "support/Busy.h"
+#include "support/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 

@@ -1,6 +1,6 @@
 #include "shell/Session.h"
 
-#include "shell/AppFolder.h"
+#include "support/AppFolder.h"
 
 namespace devires {
 

@@ -2,9 +2,9 @@
 
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
-#include "shell/AppFolder.h"
-#include "shell/IniFile.h"
-#include "shell/Messages.h"
+#include "support/AppFolder.h"
+#include "support/IniFile.h"
+#include "support/Messages.h"
 #include "shell/Session.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/ui/BusyCursor.h"
 
-#include "shell/Busy.h"
+#include "support/Busy.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include "shell/DatabaseMaintenance.h"
-#include "shell/Messages.h"
+#include "support/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 

@@ -1,8 +1,8 @@
 #include "shell/ui/StartupRunner.h"
 
-#include "shell/AppFolder.h"
-#include "shell/Busy.h"
-#include "shell/Messages.h"
+#include "support/AppFolder.h"
+#include "support/Busy.h"
+#include "support/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 #include "shell/WeekRules.h"

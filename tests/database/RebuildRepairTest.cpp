@@ -2,7 +2,7 @@
 #include "database/Repair.h"
 #include "database/Schema.h"
 #include "database/TemplateRebuild.h"
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TemplateFixture.h"
 
 #include "database/Settings.h"
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 
 using namespace devires;
 

@@ -6,7 +6,7 @@
 #include "database/SqlText.h"
 #include "database/UpgradeRun.h"
 #include "database/UpgradeSteps.h"
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowRoutines.h"

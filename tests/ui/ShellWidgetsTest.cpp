@@ -1,4 +1,4 @@
-#include "shell/Busy.h"
+#include "support/Busy.h"
 #include "shell/ui/BusyCursor.h"
 #include "shell/ui/QtMessages.h"
 #include "shell/ui/Splash.h"

@@ -1,7 +1,7 @@
 #include "ProgramFolder.h"
 
-#include "shell/Busy.h"
-#include "shell/ScriptedMessages.h"
+#include "support/Busy.h"
+#include "support/ScriptedMessages.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/StartupRunner.h"

@@ -1,6 +1,6 @@
-#include "shell/IniFile.h"
+#include "support/IniFile.h"
 
-#include "shell/Cp1252.h"
+#include "support/Cp1252.h"
 
 #include <QFile>
 #include <QList>

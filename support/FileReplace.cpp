@@ -1,4 +1,4 @@
-#include "database/FileReplace.h"
+#include "support/FileReplace.h"
 
 #include <QFile>
 

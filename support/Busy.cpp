@@ -1,4 +1,4 @@
-#include "shell/Busy.h"
+#include "support/Busy.h"
 
 #include <cstdint>
 

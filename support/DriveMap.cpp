@@ -1,7 +1,7 @@
-#include "shell/DriveMap.h"
+#include "support/DriveMap.h"
 
-#include "shell/AppFolder.h"
-#include "shell/IniFile.h"
+#include "support/AppFolder.h"
+#include "support/IniFile.h"
 
 namespace devires {
 

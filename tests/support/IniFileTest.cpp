@@ -1,4 +1,4 @@
-#include "shell/IniFile.h"
+#include "support/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/AppFolder.h"
+#include "support/AppFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/DriveMap.h"
+#include "support/DriveMap.h"
 
 #include <QFile>
 #include <QTemporaryDir>

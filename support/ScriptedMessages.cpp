@@ -1,4 +1,4 @@
-#include "shell/ScriptedMessages.h"
+#include "support/ScriptedMessages.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "shell/Cp1252.h"
+#include "support/Cp1252.h"
 
 namespace devires::Cp1252 {
 
