@@ -55,14 +55,82 @@ bool Database::looksLikeSqlite(const QString &path)
     return head.isEmpty() || head == QByteArray("SQLite format 3", 16);
 }
 
+namespace {
+
+// Called by SQLite just before a write transaction commits, with the locks
+// held: a file that another program has replaced meanwhile must not take the
+// commit, since nobody would ever read it again.
+int refuseCommitToReplacedFile(void *self)
+{
+    return static_cast<const Database *>(self)->fileReplaced() ? 1 : 0;
+}
+
+} // namespace
+
 void Database::configure()
 {
     // A closed database must be one self-contained file: no WAL side files.
     sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db, 2000);
+    // A name in double quotes is always a name: an unknown one is an error,
+    // never quietly read as a text.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    sqlite3_commit_hook(m_db, refuseCommitToReplacedFile, this);
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+bool Database::fileReplaced() const
+{
+    if (!m_db)
+        return false;
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
+bool Database::ready()
+{
+    if (!m_db)
+        return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Databasen er ikke åben.")));
+    if (m_depth > 0) {
+        if (sqlite3_get_autocommit(m_db) == 0)
+            return true;
+        // The engine rolled the transaction back (a full disk, an I/O error):
+        // nothing more may run until the owner of the transaction ends it.
+        return fail(DbError::make(SQLITE_ABORT,
+                                  QStringLiteral("Transaktionen er afbrudt, og ændringerne i den er ikke gemt.")));
+    }
+    if (fileReplaced()) {
+        // Another program put a new file in place; work on that one.
+        const QString path = m_path;
+        const int flags = m_openFlags;
+        close();
+        if (!openExisting(path, flags))
+            return false;
+    }
+    return true;
 }
 
 bool Database::open(const QString &path)
+{
+    return openExisting(path, SQLITE_OPEN_READWRITE);
+}
+
+bool Database::openReadOnly(const QString &path)
+{
+    return openExisting(path, SQLITE_OPEN_READONLY);
+}
+
+bool Database::openExisting(const QString &path, int flags)
 {
     close();
     m_error = {};
@@ -71,7 +139,7 @@ bool Database::open(const QString &path)
     if (!looksLikeSqlite(path))
         return fail(DbError::make(DbError::NotADatabase,
                                   QStringLiteral("Filen %1 er ikke en database, som programmet kan læse.").arg(path)));
-    if (!openHandle(path, SQLITE_OPEN_READWRITE))
+    if (!openHandle(path, flags))
         return false;
     // Reading the schema now turns a damaged or foreign file into an error here
     // rather than at the first query.
@@ -109,6 +177,7 @@ bool Database::openHandle(const QString &path, int flags)
     }
     m_db = db;
     m_path = path;
+    m_openFlags = flags & (SQLITE_OPEN_READWRITE | SQLITE_OPEN_READONLY);
     return true;
 }
 
@@ -116,8 +185,10 @@ void Database::close()
 {
     if (!m_db)
         return;
-    while (m_depth > 0)
-        rollback();
+    if (m_depth > 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_depth = 0;
+    }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -125,6 +196,8 @@ void Database::close()
 
 Statement Database::prepare(const QString &sql)
 {
+    if (!ready())
+        return Statement(m_error);
     Statement st(m_db, sql);
     if (st.error())
         m_error = st.error();
@@ -145,8 +218,8 @@ bool Database::execute(const QString &sql, const std::vector<Value> &params)
 bool Database::executeScript(const QString &sql)
 {
     m_error = {};
-    if (!m_db)
-        return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Databasen er ikke åben.")));
+    if (!ready())
+        return false;
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -332,14 +405,41 @@ bool Database::begin()
     return true;
 }
 
+bool Database::beginExclusive()
+{
+    if (m_depth > 0)
+        return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("En transaktion er allerede åben.")));
+    if (!executeScript(QStringLiteral("BEGIN EXCLUSIVE")))
+        return false;
+    ++m_depth;
+    return true;
+}
+
+void Database::endTransaction()
+{
+    // Keep the error that ended it.
+    const DbError cause = m_error;
+    if (m_db && sqlite3_get_autocommit(m_db) == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_depth = 0;
+    m_error = cause;
+}
+
 bool Database::commit()
 {
     if (m_depth <= 0)
         return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Ingen åben transaktion.")));
     const int level = m_depth - 1;
-    const QString sql = level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(level);
-    if (!executeScript(sql))
+    // ready() refuses when the engine ended the transaction already.
+    const bool ok = ready()
+        && executeScript(level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(level));
+    if (!ok) {
+        // SQLite keeps a transaction open after a failed COMMIT (a lock held
+        // by another connection); ending it here means a later begin() is a
+        // real transaction and not a savepoint inside a dead one.
+        endTransaction();
         return false;
+    }
     --m_depth;
     return true;
 }
@@ -349,11 +449,15 @@ bool Database::rollback()
     if (m_depth <= 0)
         return false;
     const int level = m_depth - 1;
-    const QString sql = level == 0 ? QStringLiteral("ROLLBACK")
-                                   : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level);
+    if (level == 0 || sqlite3_get_autocommit(m_db) != 0) {
+        endTransaction();
+        return true;
+    }
     // Keep the error that caused the rollback.
     const DbError cause = m_error;
-    const bool ok = executeScript(sql);
+    const bool ok = sqlite3_exec(m_db, QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level).toUtf8().constData(),
+                                 nullptr, nullptr, nullptr)
+        == SQLITE_OK;
     --m_depth;
     m_error = cause;
     return ok;

@@ -30,6 +30,8 @@ public:
     // Opens an existing file for reading and writing; never creates one. A
     // file that is not an SQLite database is refused without being touched.
     bool open(const QString &path);
+    // The same, read-only (a template that may be installed write-protected).
+    bool openReadOnly(const QString &path);
     // Creates a new, empty database file (fails when the file exists).
     bool create(const QString &path);
     void close();
@@ -74,10 +76,30 @@ public:
     bool dropStoredQuery(const QString &name);
 
     // Transactions; nested calls become savepoints. Prefer Transaction.
+    // begin() fails when the outer transaction was ended by the engine (a
+    // full disk, an I/O error), so no work slips into autocommit. A commit
+    // that fails ends the whole transaction: everything since the outermost
+    // begin() is rolled back and depth is 0, so the next begin() is a real
+    // transaction again and lastError() says why.
     bool begin();
+    // Takes the file for this connection alone (BEGIN EXCLUSIVE): no other
+    // connection of any process can read or write it until commit() or
+    // rollback(). Waits the busy timeout for others to finish, then fails.
+    bool beginExclusive();
     bool commit();
     bool rollback();
     int transactionDepth() const { return m_depth; }
+
+    // How long a statement waits for another connection's lock before it
+    // fails with "database is locked".
+    void setBusyTimeout(int milliseconds);
+
+    // True when the file this connection has open is no longer the file at
+    // its path: another program put a new database in its place. Commits to
+    // such a file are refused (they would go into a file nobody opens
+    // again); a connection outside any transaction reopens the path on its
+    // next statement.
+    bool fileReplaced() const;
 
     // Checks the file's structure; true when SQLite reports "ok".
     bool integrityCheck(QStringList *problems = nullptr);
@@ -86,7 +108,12 @@ public:
     static bool looksLikeSqlite(const QString &path);
 
 private:
+    bool openExisting(const QString &path, int flags);
     bool openHandle(const QString &path, int flags);
+    // Outside a transaction: reopens a file that was replaced. Inside one:
+    // false when the engine has ended the transaction behind our back.
+    bool ready();
+    void endTransaction();
     bool fail(const DbError &error);
     bool failFromHandle();
     void configure();
@@ -95,6 +122,11 @@ private:
     QString m_path;
     DbError m_error;
     int m_depth = 0;
+    int m_openFlags = 0;
+    int m_busyTimeout = DefaultBusyTimeout;
+
+public:
+    static constexpr int DefaultBusyTimeout = 2000;
 };
 
 // Rolls back in its destructor unless commit() was called.
@@ -110,6 +142,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     bool isActive() const { return m_active; }
+    // False when the work could not be committed; it is then rolled back
+    // (the whole transaction when this is the outermost guard).
     bool commit()
     {
         if (!m_active)

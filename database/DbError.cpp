@@ -30,7 +30,41 @@ DbError DbError::fromSqlite(int resultCode, const QString &message)
         number = ItemNotFound;
     else if ((resultCode & 0xff) == SQLITE_NOTADB)
         number = NotADatabase;
-    return {number, message};
+    return {number, withDanishSentence(resultCode, message)};
+}
+
+QString DbError::withDanishSentence(int resultCode, const QString &message)
+{
+    QString sentence;
+    if (resultCode == SQLITE_CONSTRAINT_COMMITHOOK)
+        sentence = QStringLiteral("Databasen er blevet erstattet af et andet program, så ændringerne er ikke gemt. "
+                                  "Luk vinduet og åbn det igen.");
+    else
+        switch (resultCode & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            sentence = QStringLiteral("Databasen bruges lige nu af et andet program. Prøv igen om lidt.");
+            break;
+        case SQLITE_FULL:
+            sentence = QStringLiteral("Disken er fuld, så ændringerne er ikke gemt.");
+            break;
+        case SQLITE_IOERR:
+            sentence = QStringLiteral("Databasefilen kunne ikke læses eller skrives.");
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            sentence = QStringLiteral("Databasefilen er skrivebeskyttet, så ændringerne er ikke gemt.");
+            break;
+        case SQLITE_CORRUPT:
+            sentence = QStringLiteral("Databasefilen er beskadiget. Brug Filer, Reparer.");
+            break;
+        case SQLITE_CANTOPEN:
+            sentence = QStringLiteral("Databasefilen kunne ikke åbnes.");
+            break;
+        default:
+            return message;
+        }
+    return message.isEmpty() ? sentence : sentence + QStringLiteral(" (") + message + QLatin1Char(')');
 }
 
 } // namespace devires

@@ -30,6 +30,11 @@ struct DbError {
     // "already exists" and "not found" families onto their numbers above.
     static DbError fromSqlite(int resultCode, const QString &message);
     static DbError make(int number, const QString &description) { return {number, description}; }
+    // For the errors a user can meet in daily use (a lock held by another
+    // program, a full disk, a damaged or write-protected file): a Danish
+    // sentence saying what happened, SQLite's own text after it in
+    // parentheses. Other errors keep SQLite's text.
+    static QString withDanishSentence(int resultCode, const QString &message);
 };
 
 } // namespace devires

@@ -22,6 +22,8 @@ class Statement {
 public:
     Statement() = default;
     Statement(sqlite3 *db, const QString &sql);
+    // A statement that could not be prepared, carrying the reason.
+    explicit Statement(const DbError &error) : m_error(error) {}
     Statement(Statement &&other) noexcept;
     Statement &operator=(Statement &&other) noexcept;
     Statement(const Statement &) = delete;

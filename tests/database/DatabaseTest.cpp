@@ -198,3 +198,100 @@ TEST(Value, NullHelpers)
     EXPECT_EQ(Value(QStringLiteral("2015-04-15 07:30:00")).toDate(), QDate(2015, 4, 15));
     EXPECT_FALSE(Value(QDate()).toDate().isValid());
 }
+
+namespace {
+
+qint64 countIn(const QString &path, const QString &sql)
+{
+    Database reader;
+    EXPECT_TRUE(reader.open(path));
+    return reader.scalar(sql).toInt();
+}
+
+} // namespace
+
+// A COMMIT that fails must not leave a transaction open: the next guard would
+// only be a savepoint inside it, "commit" without writing, and lose its work.
+TEST_F(DatabaseTest, FailedCommitRollsBackAndTheNextCommitIsReal)
+{
+    db.setBusyTimeout(50);
+    Database reader;
+    ASSERT_TRUE(reader.open(path));
+    ASSERT_TRUE(reader.begin());
+    ASSERT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM Duer")).toInt(), 0); // holds a read lock
+
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('lost')")));
+        EXPECT_FALSE(tx.commit()) << "the reader's lock keeps the commit out";
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_FALSE(db.lastError().description.isEmpty());
+        EXPECT_TRUE(db.lastError().description.startsWith(QStringLiteral("Databasen bruges")))
+            << db.lastError().description.toStdString();
+    }
+    ASSERT_TRUE(reader.commit());
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('kept')")));
+        EXPECT_TRUE(tx.commit());
+    }
+    db.close();
+    EXPECT_EQ(countIn(path, QStringLiteral("SELECT count(*) FROM Duer WHERE Ringnummer = 'kept'")), 1);
+    EXPECT_EQ(countIn(path, QStringLiteral("SELECT count(*) FROM Duer WHERE Ringnummer = 'lost'")), 0);
+}
+
+// A full disk may make the engine end the transaction itself; nothing after
+// that may slip into the file in autocommit, and the guard must say so.
+TEST_F(DatabaseTest, FullDiskEndsTheTransactionAndNothingSlipsThrough)
+{
+    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2)));
+    bool full = false;
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 200 && !full; ++i)
+            full = !db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer, \"Køn\") VALUES (?, ?)"),
+                               {QStringLiteral("F%1").arg(i), QString(500, QLatin1Char('x'))});
+        ASSERT_TRUE(full);
+        // The caller carries on regardless; this must not reach the file.
+        db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
+        EXPECT_FALSE(tx.commit());
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = 1000000")));
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('kept')")));
+        EXPECT_TRUE(tx.commit());
+    }
+    db.close();
+    EXPECT_EQ(countIn(path, QStringLiteral("SELECT count(*) FROM Duer")), 1) << "only the later, real commit";
+}
+
+// Another program put a new file in the place of ours: a commit into the old
+// one would vanish, so it is refused, and the next statement reads the new one.
+TEST_F(DatabaseTest, CommitToAReplacedFileIsRefusedAndTheNewFileIsUsed)
+{
+    const QString other = dir.filePath(QStringLiteral("ny.mdb"));
+    {
+        Database replacement;
+        ASSERT_TRUE(replacement.create(other));
+        ASSERT_TRUE(replacement.executeScript(QStringLiteral(
+            "CREATE TABLE Duer (Ringnummer TEXT PRIMARY KEY, \"Køn\" TEXT, Aktiv BOOLEAN NOT NULL DEFAULT 0);"
+            "INSERT INTO Duer (Ringnummer) VALUES ('new');")));
+    }
+    Transaction tx(db);
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('old')")));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    EXPECT_TRUE(db.fileReplaced());
+    EXPECT_FALSE(tx.commit());
+    EXPECT_TRUE(db.lastError().description.contains(QStringLiteral("erstattet"))) << db.lastError().description.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Ringnummer) FROM Duer")).toText(), QStringLiteral("new"));
+}
+
+TEST_F(DatabaseTest, UnknownNamesInDoubleQuotesAreErrorsNotTexts)
+{
+    EXPECT_FALSE(db.execute(QStringLiteral("UPDATE Duer SET \"Køn\" = \"Forening\"")));
+    EXPECT_EQ(db.lastError().number, DbError::ItemNotFound);
+}
