@@ -2,13 +2,18 @@
 
 #include "database/Database.h"
 #include "database/Settings.h"
+#include "support/ChangeNotices.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 
 namespace devires {
 
+class Messages;
+
 // The process-wide state that the start-up sets up and every window shares
-// for the whole run.
+// for the whole run. Not copyable: windows hold references to it.
 struct Session {
     QString appFolder;                    // program folder, ending in "/"
     QString countryCode = QStringLiteral("DK");
@@ -17,9 +22,23 @@ struct Session {
     Settings settings;                    // stakes and marking limits
     bool quitRequested = false;           // the user chose to end the program during start-up
     QString installedTemplate;            // template to copy when the program folder has none
+    ChangeNotices notices;                // what changed in memberDb, for the windows
+
+    Session() = default;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
 
     // A bare file name in the program folder, matched without regard to case.
     QString filePath(const QString &bareName) const;
+
+    // Reloads `settings` from memberDb on the settings notice and on
+    // everythingChanged (when the database is open), telling the user through
+    // messages when the load fails. messages must outlive the session or the
+    // next call. A second call replaces the first one's wiring.
+    void connectNotices(Messages &messages);
+
+private:
+    QList<QMetaObject::Connection> m_noticeConnections;
 };
 
 } // namespace devires

@@ -1,0 +1,88 @@
+#include "database/Schema.h"
+#include "shell/Session.h"
+#include "support/ScriptedMessages.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace devires;
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(session.memberDb.create(dir.filePath(QStringLiteral("medldata.mdb"))));
+        ASSERT_TRUE(Schema::createTemplate(session.memberDb));
+        ASSERT_TRUE(session.memberDb.execute(QStringLiteral("INSERT INTO Indskud (Regi, A_Klasse1) VALUES ('ZEF', 5)")));
+        session.connectNotices(messages);
+        ASSERT_TRUE(LoadSettings(session.memberDb, session.settings, messages));
+    }
+    void setStake(int amount)
+    {
+        ASSERT_TRUE(session.memberDb.execute(QStringLiteral("UPDATE Indskud SET A_Klasse1 = %1").arg(amount)));
+    }
+    double stake() const { return session.settings.FederationStakes.A_Klasse[0]; }
+
+    QTemporaryDir dir;
+    Session session;
+    ScriptedMessages messages;
+};
+
+} // namespace
+
+TEST_F(SessionTest, EntriesNoticeReachesAListenerWithItsRace)
+{
+    QList<std::pair<int, QString>> heard;
+    int others = 0;
+    QObject::connect(&session.notices, &ChangeNotices::entriesChanged,
+                     [&](int week, const QString &colour) { heard.append({week, colour}); });
+    for (auto signal : {&ChangeNotices::pigeonsChanged, &ChangeNotices::racesChanged, &ChangeNotices::settingsChanged,
+                        &ChangeNotices::everythingChanged})
+        QObject::connect(&session.notices, signal, [&] { ++others; });
+
+    Q_EMIT session.notices.entriesChanged(14, QStringLiteral("Rø"));
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].first, 14);
+    EXPECT_EQ(heard[0].second.toStdString(), "Rø");
+    EXPECT_EQ(others, 0) << "a notice of the entries says nothing of other data";
+}
+
+TEST_F(SessionTest, SettingsFollowTheNoticesThatCanChangeThem)
+{
+    struct {
+        const char *why;
+        void (ChangeNotices::*notice)();
+        bool reloaded;
+    } cases[] = {
+        {"the stakes were edited", &ChangeNotices::settingsChanged, true},
+        {"the database file was replaced", &ChangeNotices::everythingChanged, true},
+        {"pigeons hold no stakes", &ChangeNotices::pigeonsChanged, false},
+        {"the race programme holds no stakes", &ChangeNotices::racesChanged, false},
+    };
+    int amount = 5;
+    for (const auto &c : cases) {
+        const double before = stake();
+        setStake(++amount);
+        Q_EMIT(session.notices.*c.notice)();
+        EXPECT_EQ(stake(), c.reloaded ? amount : before) << c.why;
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(SessionTest, AFailedReloadIsToldOnceAndAClosedDatabaseIsLeftAlone)
+{
+    session.connectNotices(messages); // connected again: still one reload per notice
+    ASSERT_TRUE(session.memberDb.execute(QStringLiteral("DROP TABLE Markering")));
+    Q_EMIT session.notices.settingsChanged();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].title.toStdString(), "Fejl");
+
+    messages.clear();
+    session.memberDb.close();
+    Q_EMIT session.notices.everythingChanged();
+    EXPECT_TRUE(messages.shown().isEmpty()) << "a file that could not be reopened has nothing to load";
+}
