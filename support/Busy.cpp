@@ -7,6 +7,7 @@ namespace devires {
 namespace {
 int16_t depth = 0;
 bool shown = false;
+unsigned resets = 0;
 std::function<void(bool)> indicator;
 
 void showPointer(bool busy)
@@ -35,6 +36,7 @@ bool SetBusy(bool on)
 
 void ResetBusy()
 {
+    ++resets;
     depth = 0;
     showPointer(false);
 }
@@ -52,6 +54,14 @@ bool IsBusyPointerShown()
 void SetBusyIndicator(std::function<void(bool)> newIndicator)
 {
     indicator = std::move(newIndicator);
+}
+
+BusyScope::BusyScope() : m_open(SetBusy(true)), m_resets(resets) {}
+
+BusyScope::~BusyScope()
+{
+    if (m_open && m_resets == resets)
+        SetBusy(false);
 }
 
 } // namespace devires

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace devires;
@@ -38,6 +39,44 @@ TEST(Busy, RefusesToOverflow)
     for (int i = 0; i < 32767; ++i)
         ASSERT_TRUE(SetBusy(true));
     EXPECT_FALSE(SetBusy(true));
+    EXPECT_EQ(BusyDepth(), 32767);
+    ResetBusy();
+}
+
+TEST(Busy, AnInnerScopeEndingKeepsTheOuterPointer)
+{
+    ResetBusy();
+    {
+        BusyScope outer;
+        {
+            BusyScope inner;
+            EXPECT_EQ(BusyDepth(), 2);
+        }
+        EXPECT_TRUE(IsBusyPointerShown());
+        EXPECT_EQ(BusyDepth(), 1);
+    }
+    EXPECT_FALSE(IsBusyPointerShown());
+    EXPECT_EQ(BusyDepth(), 0);
+}
+
+TEST(Busy, AScopeNeverClosesASectionItDidNotOpen)
+{
+    // A scope that outlived a ResetBusy() (an error path inside it) must not
+    // close the section that later work opened.
+    ResetBusy();
+    std::optional<BusyScope> beforeReset(std::in_place);
+    ResetBusy();
+    std::optional<BusyScope> afterReset(std::in_place);
+    beforeReset.reset();
+    EXPECT_TRUE(IsBusyPointerShown());
+    EXPECT_EQ(BusyDepth(), 1);
+    afterReset.reset();
+    EXPECT_EQ(BusyDepth(), 0);
+
+    // A scope that found the count full opened nothing, so it closes nothing.
+    for (int i = 0; i < 32767; ++i)
+        ASSERT_TRUE(SetBusy(true));
+    { BusyScope refused; }
     EXPECT_EQ(BusyDepth(), 32767);
     ResetBusy();
 }

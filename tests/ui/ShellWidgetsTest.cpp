@@ -1,5 +1,6 @@
 #include "support/Busy.h"
 #include "shell/ui/BusyCursor.h"
+#include "shell/ui/ProgressWindow.h"
 #include "shell/ui/QtMessages.h"
 #include "shell/ui/Splash.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,6 +36,8 @@ private slots:
     void splashAdvanceYieldsToPendingEvents();
     void splashPicture_data();
     void splashPicture();
+    void progressWindowCancels_data();
+    void progressWindowCancels();
 };
 
 void ShellWidgetsTest::messageBoxes_data()
@@ -288,6 +292,50 @@ void ShellWidgetsTest::splashPicture()
     Splash splash(u"DK"_s, [] { return qint64(0); });
     QCOMPARE(splash.loadPicture(path), loaded);
     QCOMPARE(splash.image()->pixmap().size(), shownSize);
+}
+
+void ShellWidgetsTest::progressWindowCancels_data()
+{
+    QTest::addColumn<QString>("press"); // "<Escape>" or the text of the button to click
+    QTest::newRow("Escape cancels, as in every box of the program") << u"<Escape>"_s;
+    QTest::newRow("a click on the Danish cancel button") << u"Annuller"_s;
+}
+
+// A procedure on the window thread reports ten steps; the user answers while
+// step 3 is shown. The procedure sees it at its next check and stops there.
+void ShellWidgetsTest::progressWindowCancels()
+{
+    QFETCH(QString, press);
+    QWidget owner;
+    owner.show();
+    ProgressWindow progress(u"Gem backup"_s, &owner);
+    QProgressDialog *window = progress.window();
+    QVERIFY(window->isVisible());
+
+    progress.setRange(0, 10);
+    progress.setText(u"Kopierer medldata.mdb …"_s);
+    int lastStep = -1;
+    for (int step = 0; step <= 10 && !progress.cancelled(); ++step) {
+        if (step == 3) {
+            QCOMPARE(window->value(), 2);
+            QCOMPARE(window->maximum(), 10);
+            QCOMPARE(window->labelText(), u"Kopierer medldata.mdb …"_s);
+            // Delivered only if reporting lets the window take events.
+            QTimer::singleShot(0, window, [&] {
+                if (press == u"<Escape>"_s) {
+                    QTest::keyClick(window, Qt::Key_Escape);
+                    return;
+                }
+                for (QPushButton *button : window->findChildren<QPushButton *>())
+                    if (button->text() == press)
+                        QTest::mouseClick(button, Qt::LeftButton);
+            });
+        }
+        progress.setValue(step);
+        lastStep = step;
+    }
+    QCOMPARE(lastStep, 3);
+    QVERIFY(progress.cancelled());
 }
 
 QTEST_MAIN(ShellWidgetsTest)
