@@ -1,5 +1,7 @@
 #include "shell/WeekRules.h"
 
+#include "support/Clock.h"
+
 #include <cstdlib>
 
 namespace devires {
@@ -16,7 +18,7 @@ int FullYear(int year, int currentYear)
 
 int FullYear(int year)
 {
-    return FullYear(year, QDate::currentDate().year());
+    return FullYear(year, Clock::today().year());
 }
 
 int FullYear(const QString &year, int currentYear)
@@ -42,7 +44,7 @@ QDate IsoWeekOneMonday(int year, int currentYear)
 
 QDate IsoWeekOneMonday(int year)
 {
-    return IsoWeekOneMonday(year, QDate::currentDate().year());
+    return IsoWeekOneMonday(year, Clock::today().year());
 }
 
 int IsoWeek(const QDate &date)

@@ -24,40 +24,58 @@ bool holdsTemplate(const QString &folder)
     return QFileInfo(filePath(folder, TemplateName)).isFile();
 }
 
-// Copies the regular files of `from` that `to` lacks, names compared without
-// regard to case. False when a copy fails.
-bool seed(const QString &from, const QString &to)
+// Copies the data files of `from` that `to` lacks, names compared without
+// regard to case. False when a copy fails. The template goes last, so that a
+// folder holding it was seeded whole; *copiedTemplate tells whether it was
+// copied now.
+bool seed(const QString &from, const QString &to, bool *copiedTemplate)
 {
     QSet<QString> present;
     const QStringList have = QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : have)
         present.insert(name.toCaseFolded());
 
+    QFileInfoList wanted;
     const QFileInfoList installed = QDir(from).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &file : installed) {
+        if (!present.contains(file.fileName().toCaseFolded()) && isSeededDataFile(file.fileName()))
+            wanted.append(file);
+    }
+    const QString templateKey = TemplateName.toCaseFolded();
+    std::stable_partition(wanted.begin(), wanted.end(),
+                          [&](const QFileInfo &file) { return file.fileName().toCaseFolded() != templateKey; });
+
+    for (const QFileInfo &file : std::as_const(wanted)) {
         const QString key = file.fileName().toCaseFolded();
         if (present.contains(key))
-            continue;
+            continue; // two installed spellings of one name: the first wins
         const QString target = withSlash(to) + file.fileName();
         if (!QFile::copy(file.filePath(), target))
             return false;
         // The copy keeps the permissions of a read-only installation.
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
         present.insert(key);
+        if (key == templateKey)
+            *copiedTemplate = true;
     }
     return true;
 }
 
 } // namespace
 
-QString resolve(const QString &executableDir, const QString &userDataDir)
+QString resolve(const QString &executableDir, const QString &userDataDir, bool *firstSeeding)
 {
-    return resolve(executableDir, userDataDir, [](const QString &folder) { return QFileInfo(folder).isWritable(); });
+    return resolve(
+        executableDir, userDataDir, [](const QString &folder) { return QFileInfo(folder).isWritable(); },
+        firstSeeding);
 }
 
 QString resolve(const QString &executableDir, const QString &userDataDir,
-                const std::function<bool(const QString &folder)> &isWritable)
+                const std::function<bool(const QString &folder)> &isWritable, bool *firstSeeding)
 {
+    bool copiedTemplate = false;
+    if (firstSeeding)
+        *firstSeeding = false;
     const QString exeDir = cleanFolder(executableDir);
     if (holdsTemplate(exeDir) && isWritable(exeDir))
         return withSlash(exeDir);
@@ -75,9 +93,23 @@ QString resolve(const QString &executableDir, const QString &userDataDir,
     const QString dataDir = cleanFolder(userDataDir);
     if (!QDir().mkpath(dataDir))
         return {};
-    if (dataDir != installed && !seed(installed, dataDir))
+    if (dataDir != installed && !seed(installed, dataDir, &copiedTemplate))
         return {};
+    if (firstSeeding)
+        *firstSeeding = copiedTemplate;
     return withSlash(dataDir);
+}
+
+bool isSeededDataFile(const QString &name)
+{
+    static const QStringList exact{TemplateName, QStringLiteral("CONFIG.INI"), QStringLiteral("LOGO.BMP")};
+    for (const QString &n : exact) {
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    // OPSTART with any extension, as the splash looks for it; any report layout.
+    return name.startsWith(QLatin1String("OPSTART."), Qt::CaseInsensitive)
+        || (name.size() > 4 && name.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive));
 }
 
 QString filePath(const QString &folder, const QString &name)

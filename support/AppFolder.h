@@ -14,16 +14,24 @@ namespace AppFolder {
 // The folder of the executable when it holds the template TOM.MDB and can be
 // written to (the portable layout). Otherwise the installed files are looked
 // for in the executable's folder and in ../share/deviresprogram beside it, and
-// the program folder is userDataDir, seeded on first start with every
-// installed file that it does not have yet (never overwriting one).
-// Copied files are made writable for their owner. Returns an empty string
-// when no installed template can be found, or when userDataDir cannot be
-// created or a file cannot be copied into it (the files copied so far stay;
-// the next start copies the rest).
-QString resolve(const QString &executableDir, const QString &userDataDir);
+// the program folder is userDataDir, seeded with the installed data files that
+// it does not have yet (never overwriting one): TOM.MDB, CONFIG.INI, LOGO.BMP,
+// OPSTART.* and the report layouts *.RPT, names matched without regard to case.
+// Nothing else of the installation is copied (executables, libraries, the
+// installed medldata.mdb). Copied files are made writable for their owner.
+// Returns an empty string when no installed template can be found, or when
+// userDataDir cannot be created or a file cannot be copied into it (the files
+// copied so far stay; the next start copies the rest).
+// *firstSeeding, when given, becomes true when this call copied the template
+// into the data folder, i.e. the user's data folder was set up now and the
+// user has not been told yet where his data lives; false otherwise.
+QString resolve(const QString &executableDir, const QString &userDataDir, bool *firstSeeding = nullptr);
 // The same with the test for a writable folder supplied by the caller.
 QString resolve(const QString &executableDir, const QString &userDataDir,
-                const std::function<bool(const QString &folder)> &isWritable);
+                const std::function<bool(const QString &folder)> &isWritable, bool *firstSeeding = nullptr);
+
+// Whether a bare file name is one of the data files that seeding copies.
+bool isSeededDataFile(const QString &name);
 
 // The path of a bare file name in the folder, matched without regard to case
 // ("medldata.mdb" finds "MEDLDATA.MDB"), an entry of the exact spelling

@@ -25,7 +25,7 @@ TickSource SystemTicks()
 }
 
 Splash::Splash(const QString &countryCode, TickSource clock, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_clock(std::move(clock)), m_image(new QLabel(this)),
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_clock(std::move(clock)), m_image(new QLabel(this)),
       m_federation(new QLabel(this)), m_status(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("Splash"));
@@ -69,11 +69,12 @@ bool Splash::loadPicture(const QString &path)
     return true;
 }
 
-void Splash::AdvanceSplash(qint64 startTick)
+int Splash::AdvanceSplash(qint64 startTick)
 {
-    const qint64 elapsed = m_clock() - startTick;
-    m_status->setValue(int(std::clamp<qint64>(elapsed, 0, m_status->maximum())));
+    const int value = int(std::clamp<qint64>(m_clock() - startTick, 0, m_status->maximum()));
+    m_status->setValue(value);
     QCoreApplication::processEvents();
+    return value;
 }
 
 bool Splash::finished() const

@@ -16,7 +16,8 @@ TickSource SystemTicks();
 
 // The splash window shown during the start-up: the picture Image1, the
 // federation name lblForbund and the progress bar Status, which counts the
-// milliseconds since the start tick up to SplashMilliseconds.
+// milliseconds since the start tick up to SplashMilliseconds. A frameless
+// splash window: no title bar and no buttons.
 class Splash : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +30,9 @@ public:
     bool loadPicture(const QString &path);
 
     // Sets the bar to the milliseconds since startTick, at most its maximum,
-    // then processes the pending window events once.
-    void AdvanceSplash(qint64 startTick);
+    // then processes the pending window events once (which may close and
+    // delete this window). Returns the value set.
+    int AdvanceSplash(qint64 startTick);
     bool finished() const;
 
     QLabel *image() const { return m_image; }

@@ -2,6 +2,7 @@
 
 #include "support/AppFolder.h"
 #include "support/Busy.h"
+#include "support/Clock.h"
 #include "support/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
@@ -10,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QIcon>
-#include <QPixmap>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -22,29 +21,54 @@ StartupRunner::StartupRunner(Session &session, Messages &messages, Main &main, O
 {
     if (!m_options.clock)
         m_options.clock = SystemTicks();
-    if (!m_options.today.isValid())
-        m_options.today = QDate::currentDate();
 }
 
 StartupRunner::Options StartupRunner::defaultOptions()
 {
     return {QCoreApplication::applicationDirPath(),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QDate::currentDate(), SystemTicks()};
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QDate(), SystemTicks()};
 }
 
 bool StartupRunner::run()
 {
-    SetBusy(true);
+    bool firstSeeding = false;
+    QString failure;
+    bool ok;
+    {
+        BusyScope busy;
+        ok = start(firstSeeding, failure);
+    }
+    if (!ok) {
+        closeSplash();
+        // The start-up is the outermost work: whatever a failed step left open goes.
+        ResetBusy();
+        if (!failure.isEmpty())
+            m_messages.error(failure);
+    }
+    m_main.refreshDatabaseActions();
+    if (firstSeeding) {
+        QString folder = m_session.appFolder;
+        folder.chop(1);
+        m_messages.info(QStringLiteral("Programmets data gemmes i mappen %1.").arg(QDir::toNativeSeparators(folder)));
+    }
+    return ok;
+}
 
-    m_session.appFolder = AppFolder::resolve(m_options.executableDir, m_options.userDataDir);
-    if (m_session.appFolder.isEmpty())
-        return fail(QStringLiteral("Programmets filer blev ikke fundet: skabelonen TOM.MDB mangler."));
+bool StartupRunner::start(bool &firstSeeding, QString &failure)
+{
+    m_session.appFolder = AppFolder::resolve(m_options.executableDir, m_options.userDataDir, &firstSeeding);
+    if (m_session.appFolder.isEmpty()) {
+        failure = QStringLiteral("Programmets filer blev ikke fundet: skabelonen TOM.MDB mangler.");
+        return false;
+    }
 
     m_session.countryCode = ReadCountryCode(m_session.appFolder);
     m_main.setWindowTitle(MainCaption(m_session.countryCode));
-    m_session.currentWeek = IsoWeek(m_options.today);
-    if (!QDir::setCurrent(m_session.appFolder))
-        return fail(QStringLiteral("Programmappen %1 kan ikke åbnes.").arg(QDir::toNativeSeparators(m_session.appFolder)));
+    m_session.currentWeek = IsoWeek(m_options.today.isValid() ? m_options.today : Clock::today());
+    if (!QDir::setCurrent(m_session.appFolder)) {
+        failure = QStringLiteral("Programmappen %1 kan ikke åbnes.").arg(QDir::toNativeSeparators(m_session.appFolder));
+        return false;
+    }
 
     m_splash = new Splash(m_session.countryCode, m_options.clock);
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
@@ -55,47 +79,34 @@ bool StartupRunner::run()
         m_splash->loadPicture(pictures.first());
     m_splash->show();
 
-    const qint64 startTick = m_options.clock();
-    const auto advance = [this, startTick] {
-        if (m_splash)
-            m_splash->AdvanceSplash(startTick);
+    const TickSource clock = m_options.clock;
+    const qint64 startTick = clock();
+    qint64 waited = 0;
+    const auto advance = [&] {
+        if (m_splash) {
+            waited = m_splash->AdvanceSplash(startTick);
+        } else {
+            // The user closed the splash: the start-up still takes its full time.
+            waited = clock() - startTick;
+            QCoreApplication::processEvents();
+        }
     };
     advance();
 
     // Opening, upgrade and settings tell the user themselves what failed.
-    if (!OpenMemberDatabase(m_session, m_messages, advance)) {
-        closeSplash();
-        ResetBusy();
-        m_main.refreshDatabaseActions();
+    if (!OpenMemberDatabase(m_session, m_messages, advance))
         return false;
-    }
     advance();
     // The report engine is made here.
     advance();
 
     // The splash stays for its full time, repainting meanwhile.
-    while (m_splash && !m_splash->finished()) {
+    while (waited < Splash::SplashMilliseconds) {
         QThread::msleep(10);
         advance();
     }
     closeSplash();
-
-    // LOGO.BMP is optional; it becomes the windows' icon.
-    const QPixmap logo(AppFolder::filePath(m_session.appFolder, QStringLiteral("LOGO.BMP")));
-    if (!logo.isNull())
-        m_main.setWindowIcon(QIcon(logo));
-    m_main.refreshDatabaseActions();
-    ResetBusy();
     return true;
-}
-
-bool StartupRunner::fail(const QString &description)
-{
-    closeSplash();
-    ResetBusy();
-    m_main.refreshDatabaseActions();
-    m_messages.error(description);
-    return false;
 }
 
 void StartupRunner::closeSplash()

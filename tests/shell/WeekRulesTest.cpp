@@ -1,4 +1,5 @@
 #include "shell/WeekRules.h"
+#include "support/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,22 @@ TEST(WeekRules, FullYearCenturyRule)
         EXPECT_EQ(FullYear(c.year, c.current), c.expected) << c.year << " in " << c.current;
     EXPECT_EQ(FullYear(QStringLiteral(" 15"), 2015), 2015);
     EXPECT_EQ(FullYear(QStringLiteral("66x"), 2015), 1966);
+}
+
+TEST(WeekRules, TheCurrentYearComesFromTheClock)
+{
+    struct {
+        const char *why;
+        QDate today;
+        int twoDigits, fullYear;
+        QDate weekOneMonday;
+    } cases[] = {
+        {"in 2015, 66 is 51 years ahead and moves back", QDate(2015, 4, 15), 66, 1966, QDate(1966, 1, 3)},
+        {"in 2030, 66 is within reach", QDate(2030, 4, 15), 66, 2066, QDate(2066, 1, 4)},
+    };
+    for (const auto &c : cases) {
+        Clock::Pinned pinned(QDateTime(c.today, QTime(12, 0)));
+        EXPECT_EQ(FullYear(c.twoDigits), c.fullYear) << c.why;
+        EXPECT_EQ(IsoWeekOneMonday(c.twoDigits), c.weekOneMonday) << c.why;
+    }
 }

@@ -82,19 +82,37 @@ TEST_F(AppFolderTest, ResolveChoosesTheFolderAndSeedsIt)
         bool binWritable;
         Where expected;
         std::optional<Files> dataAfter;
+        bool firstSeeding;
     } cases[] = {
         {"portable: a writable executable folder with the template (any case)",
-         {{name("tom.mdb"), "t"}, {name("CONFIG.INI"), "c"}}, {}, true, Exe, std::nullopt},
-        {"installed beside a read-only executable: everything is copied",
-         {{name("TOM.MDB"), "t"}, {name("ANMELD.RPT"), "r"}}, {}, false, Data,
-         Files{{name("TOM.MDB"), "t"}, {name("ANMELD.RPT"), "r"}}},
-        {"installed under share: the executable folder's other files are not copied",
+         {{name("tom.mdb"), "t"}, {name("CONFIG.INI"), "c"}}, {}, true, Exe, std::nullopt, false},
+        {"installed beside a read-only executable: the data files only, never the program",
+         {{name("TOM.MDB"), "t"},
+          {name("ANMELD.RPT"), "r"},
+          {name("config.ini"), "c"},
+          {name("LOGO.BMP"), "l"},
+          {name("Opstart.jpg"), "o"},
+          {name("deviresprogram"), "elf"},
+          {name("devires"), "elf"},
+          {name("libdevires.so"), "so"},
+          {name("medldata.mdb"), "someone's loft"},
+          {name("ZEFMEDL.INI"), "z"},
+          {name("LOGO.BMP.bak"), "b"},
+          {name(".RPT"), "no name"}},
+         {}, false, Data,
+         Files{{name("TOM.MDB"), "t"},
+               {name("ANMELD.RPT"), "r"},
+               {name("config.ini"), "c"},
+               {name("LOGO.BMP"), "l"},
+               {name("Opstart.jpg"), "o"}},
+         true},
+        {"installed under share: the executable folder's files are not copied",
          {{name("deviresprogram"), "elf"}}, {{name("TOM.MDB"), "t"}, {name("STAT.RPT"), "s"}}, true, Data,
-         Files{{name("TOM.MDB"), "t"}, {name("STAT.RPT"), "s"}}},
+         Files{{name("TOM.MDB"), "t"}, {name("STAT.RPT"), "s"}}, true},
         {"the executable's folder is looked at before share", {{name("Tom.Mdb"), "bin"}},
-         {{name("TOM.MDB"), "share"}}, false, Data, Files{{name("Tom.Mdb"), "bin"}}},
+         {{name("TOM.MDB"), "share"}}, false, Data, Files{{name("Tom.Mdb"), "bin"}}, true},
         {"no template anywhere: nothing is created", {{name("CONFIG.INI"), "c"}}, {{name("ANMELD.RPT"), "r"}},
-         false, None, std::nullopt},
+         false, None, std::nullopt, false},
     };
     for (const auto &c : cases) {
         QTemporaryDir caseRoot;
@@ -106,15 +124,20 @@ TEST_F(AppFolderTest, ResolveChoosesTheFolderAndSeedsIt)
             makeFiles(caseRoot.filePath(QStringLiteral("share/deviresprogram")), c.inShare);
 
         QStringList asked;
-        const QString got = AppFolder::resolve(caseBin, caseData, [&](const QString &folder) {
-            asked << folder;
-            return c.binWritable;
-        });
+        bool firstSeeding = !c.firstSeeding;
+        const QString got = AppFolder::resolve(
+            caseBin, caseData,
+            [&](const QString &folder) {
+                asked << folder;
+                return c.binWritable;
+            },
+            &firstSeeding);
         const QString expected = c.expected == Exe    ? caseBin + u'/'
                                  : c.expected == Data ? caseData + u'/'
                                                       : QString();
         EXPECT_EQ(got.toStdString(), expected.toStdString()) << c.why;
         EXPECT_EQ(shown(filesOf(caseData)), shown(c.dataAfter)) << c.why;
+        EXPECT_EQ(firstSeeding, c.firstSeeding) << c.why;
         for (const QString &folder : std::as_const(asked))
             EXPECT_EQ(folder.toStdString(), caseBin.toStdString()) << "only the executable's folder is tested";
     }
@@ -135,8 +158,11 @@ TEST_F(AppFolderTest, SeedingNeverOverwrites)
                          {QStringLiteral("TOM.MDB"), "template"},
                          {QStringLiteral("LOGO.BMP"), "logo"}};
     for (int start = 1; start <= 2; ++start) {
-        EXPECT_EQ(AppFolder::resolve(bin, data).toStdString(), (data + u'/').toStdString()) << "start " << start;
+        bool firstSeeding = false;
+        EXPECT_EQ(AppFolder::resolve(bin, data, &firstSeeding).toStdString(), (data + u'/').toStdString())
+            << "start " << start;
         EXPECT_EQ(shown(filesOf(data)), shown(expected)) << "start " << start;
+        EXPECT_EQ(firstSeeding, start == 1) << "the user is told where his data lives on the first start only";
     }
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/docs"))) << "folders are not copied";
     EXPECT_TRUE(QFile::permissions(data + QStringLiteral("/LOGO.BMP")) & QFile::WriteOwner)

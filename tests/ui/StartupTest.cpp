@@ -1,6 +1,7 @@
 #include "ProgramFolder.h"
 
 #include "support/Busy.h"
+#include "support/Clock.h"
 #include "support/ScriptedMessages.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 
 using namespace devires;
@@ -30,6 +34,7 @@ struct FakeClock {
     QList<bool> busyShown;
     QString federation;
     QSize picture;
+    int deleteSplashAtRead = -1; // the user's close, delivered as a window event
 
     TickSource source()
     {
@@ -43,6 +48,15 @@ struct FakeClock {
             if (splash) {
                 federation = splash->federationLabel()->text();
                 picture = splash->image()->pixmap().size();
+            }
+            if (splash && reads.size() == deleteSplashAtRead) {
+                QPointer<Splash> target(splash);
+                QTimer::singleShot(0, qApp, [target] {
+                    if (target) {
+                        target->close();
+                        delete target.data();
+                    }
+                });
             }
             return t;
         };
@@ -58,9 +72,13 @@ FakeClock makeClock(qint64 step)
 
 // One start-up on a program folder.
 struct Run {
-    explicit Run(const ProgramFolder &folder, qint64 step = 250)
+    explicit Run(const ProgramFolder &folder, qint64 step = 250, QDate today = QDate(2015, 1, 1))
+        : Run(folder.path(), folder.userDataPath(), step, today)
+    {
+    }
+    Run(const QString &executableDir, const QString &userDataDir, qint64 step = 250, QDate today = QDate(2015, 1, 1))
         : main(session, messages), clock(makeClock(step)),
-          runner(session, messages, main, {folder.path(), folder.userDataPath(), QDate(2015, 1, 1), clock.source()})
+          runner(session, messages, main, {executableDir, userDataDir, today, clock.source()})
     {
         clock.runner = &runner;
     }
@@ -98,6 +116,10 @@ private slots:
     void splashPicture();
     void failedStartLeavesAUsableWindow_data();
     void failedStartLeavesAUsableWindow();
+    void currentWeek_data();
+    void currentWeek();
+    void closingTheSplashKeepsTheWait();
+    void firstSeedingTellsWhereTheDataLives();
 };
 
 void StartupTest::cleanup()
@@ -261,6 +283,70 @@ void StartupTest::failedStartLeavesAUsableWindow()
     QVERIFY(start.main.menus().mnuAfslut->isEnabled());
     QVERIFY(start.main.menus().mnuPrinterSetup->isEnabled());
     QVERIFY(start.main.menus().mnuFordelLodret->isEnabled());
+}
+
+void StartupTest::currentWeek_data()
+{
+    QTest::addColumn<QDate>("given"); // invalid: none given, the clock's
+    QTest::addColumn<QDate>("clock");
+    QTest::addColumn<int>("week");
+    QTest::newRow("a given date wins over the clock") << QDate(2015, 1, 1) << QDate(2016, 1, 4) << 1;
+    QTest::newRow("no date given: the clock's today, 1 Jan 2016 in week 53")
+        << QDate() << QDate(2016, 1, 1) << 53;
+    QTest::newRow("no date given: the clock's today, mid-April") << QDate() << QDate(2015, 4, 15) << 16;
+}
+
+void StartupTest::currentWeek()
+{
+    QFETCH(QDate, given);
+    QFETCH(QDate, clock);
+    QFETCH(int, week);
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    Clock::Pinned pinned(QDateTime(clock, QTime(23, 59)));
+    Run start(folder, 1000, given);
+    QVERIFY(start.run());
+    QCOMPARE(start.session.currentWeek, week);
+}
+
+void StartupTest::closingTheSplashKeepsTheWait()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    Run start(folder, 250);
+    start.clock.deleteSplashAtRead = 3;
+    QVERIFY(start.run());
+    QVERIFY(start.clock.splashShown.contains(false)); // the splash did go early
+    const QList<qint64> &reads = start.clock.reads;
+    QVERIFY2(reads.last() - reads.first() >= 5000, "the start-up ended before its minimum time");
+    QVERIFY(!IsFormLoaded(u"Splash"_s));
+    QCOMPARE(BusyDepth(), 0);
+}
+
+void StartupTest::firstSeedingTellsWhereTheDataLives()
+{
+    // An installation the user does not write to: the program in bin/, its
+    // files in share/deviresprogram/ beside it.
+    ProgramFolder installation;
+    QVERIFY(installation.isValid());
+    const QString share = installation.filePath(u"share/deviresprogram"_s);
+    QVERIFY(QDir().mkpath(share));
+    QVERIFY(QFile::rename(installation.filePath(u"TOM.MDB"_s), share + u"/TOM.MDB"_s));
+    const QString bin = installation.filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const QString data = installation.userDataPath() + u"/deviresprogram"_s;
+
+    for (int startNo = 1; startNo <= 2; ++startNo) {
+        Run start(bin, data, 1000);
+        QVERIFY(start.run());
+        QCOMPARE(start.session.appFolder, data + u'/');
+        const QStringList expected =
+            startNo == 1 ? QStringList{u"Programmets data gemmes i mappen %1."_s.arg(QDir::toNativeSeparators(data))}
+                         : QStringList{};
+        QCOMPARE(start.messages.texts(), expected);
+        if (startNo == 1)
+            QCOMPARE(start.messages.shown().first().title, u"Info"_s);
+    }
 }
 
 QTEST_MAIN(StartupTest)
