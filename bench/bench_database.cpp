@@ -2,10 +2,12 @@
 // 60 races and 300 entries a race.
 #include "bench/SeasonGenerator.h"
 #include "database/Database.h"
+#include "database/Salvage.h"
 #include "support/ScriptedMessages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -90,6 +92,60 @@ void BM_OpenMemberDatabase(benchmark::State &state)
     state.counters["maxRSS_MB"] = maxRssMegabytes();
 }
 BENCHMARK(BM_OpenMemberDatabase)->Unit(benchmark::kMillisecond);
+
+// Salvage of the season with one leaf of Deltagere overwritten, into a fresh
+// copy of the template: both opens, the walk, the copy and the commit.
+void BM_SalvageDamagedSeason(benchmark::State &state)
+{
+    const QDir dir(season().dir.path());
+    const QString damagedPath = dir.filePath(QStringLiteral("salvage-damaged.mdb"));
+    const QString freshPath = dir.filePath(QStringLiteral("salvage-fresh.mdb"));
+    QFile::remove(damagedPath);
+    if (!QFile::copy(dir.filePath(QStringLiteral("medldata.mdb")), damagedPath)) {
+        state.SkipWithError("cannot copy the season");
+        return;
+    }
+    qint64 page = 0, pageSize = 0;
+    {
+        Database db;
+        const auto leaves = db.open(damagedPath)
+            ? db.select(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Deltagere' AND pagetype = 'leaf' ORDER BY pageno"))
+            : std::nullopt;
+        if (!leaves || leaves->empty()) {
+            state.SkipWithError("cannot find the leaves of Deltagere");
+            return;
+        }
+        page = (*leaves)[leaves->size() / 2][0].toInt();
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    {
+        QFile f(damagedPath);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize) || f.write(QByteArray(int(pageSize), '\xA5')) != pageSize) {
+            state.SkipWithError("cannot damage the copy");
+            return;
+        }
+    }
+    qint64 saved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(freshPath);
+        const bool copied = QFile::copy(dir.filePath(QStringLiteral("TOM.MDB")), freshPath)
+            && QFile::setPermissions(freshPath, QFile::permissions(freshPath) | QFile::WriteOwner);
+        state.ResumeTiming();
+        Database damaged, fresh;
+        SalvageReport report;
+        QString error;
+        if (!copied || !damaged.open(damagedPath) || !fresh.open(freshPath) || !SalvageRows(damaged, fresh, report, error)) {
+            state.SkipWithError("salvage failed");
+            break;
+        }
+        state.PauseTiming();
+        saved = fresh.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt();
+        state.ResumeTiming();
+    }
+    state.counters["saved_entries"] = double(saved);
+}
+BENCHMARK(BM_SalvageDamagedSeason)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
