@@ -1,13 +1,11 @@
 #include "shell/Session.h"
 #include "shell/ui/BusyCursor.h"
+#include "shell/ui/DanishQtTexts.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/QtMessages.h"
 #include "shell/ui/StartupRunner.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 using namespace devires;
 
@@ -18,16 +16,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("deviresprogram"));
     QCoreApplication::setOrganizationName(QString());
 
-    // Qt's own dialogs (printer setup) in Danish where the translation is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Danish, QLocale::Denmark), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    InstallDanishQtTexts();
 
     InstallBusyCursor();
 
     Session session;
     QtMessages messages; // boxes of the start-up sit on the splash window
+    session.connectNotices(messages);
     Main main(session, messages);
     StartupRunner(session, messages, main, StartupRunner::defaultOptions()).run();
     if (session.quitRequested)

@@ -48,11 +48,11 @@ QString QtMessages::buttonText(Button button)
 {
     switch (button) {
     case Yes:
-        return QStringLiteral("Ja");
+        return QStringLiteral("&Ja");
     case No:
-        return QStringLiteral("Nej");
+        return QStringLiteral("&Nej");
     case Cancel:
-        return QStringLiteral("Annuller");
+        return QStringLiteral("&Annuller");
     case Ok:
         return QStringLiteral("OK");
     case NoButton:

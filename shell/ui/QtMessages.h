@@ -18,7 +18,9 @@ public:
 
     Button show(const Message &message) override;
 
-    // The caption of a button as the boxes show it ("Ja", "Nej", "Annuller", "OK").
+    // The caption of a button as the boxes show it: "&Ja", "&Nej", "&Annuller"
+    // and "OK". A box answers the letter of an accelerator pressed alone (J,
+    // N, A), as well as with Alt.
     static QString buttonText(Button button);
 
 private:

@@ -1,5 +1,6 @@
 #include "support/Busy.h"
 #include "shell/ui/BusyCursor.h"
+#include "shell/ui/DanishQtTexts.h"
 #include "shell/ui/ProgressWindow.h"
 #include "shell/ui/QtMessages.h"
 #include "shell/ui/Splash.h"
@@ -38,6 +39,8 @@ private slots:
     void splashPicture();
     void progressWindowCancels_data();
     void progressWindowCancels();
+    void danishQtTexts_data();
+    void danishQtTexts(); // last: the texts stay installed
 };
 
 void ShellWidgetsTest::messageBoxes_data()
@@ -48,33 +51,44 @@ void ShellWidgetsTest::messageBoxes_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("defaultText");
     QTest::addColumn<QMessageBox::Icon>("boxIcon");
-    QTest::addColumn<QString>("press"); // a button's text, or "<Return>" / "<Escape>"
+    QTest::addColumn<QString>("press"); // a button's text, or a key: "<Return>", "<Escape>", "<J>", "<N>", "<A>"
     QTest::addColumn<int>("answer");
 
     const int yesNo = Messages::Yes | Messages::No;
+    const int yesNoCancel = yesNo | Messages::Cancel;
+    const QStringList jaNej{u"&Ja"_s, u"&Nej"_s};
+    const QStringList jaNejAnnuller{u"&Ja"_s, u"&Nej"_s, u"&Annuller"_s};
+    const auto question = int(Messages::Icon::Question);
     QTest::newRow("error box: OK, exclamation, Return answers OK")
         << int(Messages::Ok) << int(Messages::Ok) << int(Messages::Icon::Exclamation) << QStringList{u"OK"_s}
         << u"OK"_s << QMessageBox::Warning << u"<Return>"_s << int(Messages::Ok);
     QTest::newRow("question: clicking Nej answers No")
-        << yesNo << int(Messages::Yes) << int(Messages::Icon::Question) << QStringList{u"Ja"_s, u"Nej"_s}
-        << u"Ja"_s << QMessageBox::Question << u"Nej"_s << int(Messages::No);
+        << yesNo << int(Messages::Yes) << question << jaNej << u"&Ja"_s << QMessageBox::Question << u"&Nej"_s
+        << int(Messages::No);
     QTest::newRow("question with default No: Return answers No")
-        << yesNo << int(Messages::No) << int(Messages::Icon::Question) << QStringList{u"Ja"_s, u"Nej"_s}
-        << u"Nej"_s << QMessageBox::Question << u"<Return>"_s << int(Messages::No);
+        << yesNo << int(Messages::No) << question << jaNej << u"&Nej"_s << QMessageBox::Question << u"<Return>"_s
+        << int(Messages::No);
     QTest::newRow("question: Escape answers No when there is no Annuller")
-        << yesNo << int(Messages::Yes) << int(Messages::Icon::Question) << QStringList{u"Ja"_s, u"Nej"_s}
-        << u"Ja"_s << QMessageBox::Question << u"<Escape>"_s << int(Messages::No);
-    QTest::newRow("three buttons: Escape answers Annuller")
-        << int(yesNo | Messages::Cancel) << int(Messages::Yes) << int(Messages::Icon::Question)
-        << QStringList{u"Ja"_s, u"Nej"_s, u"Annuller"_s} << u"Ja"_s << QMessageBox::Question << u"<Escape>"_s
-        << int(Messages::Cancel);
-    QTest::newRow("three buttons: clicking Ja answers Yes")
-        << int(yesNo | Messages::Cancel) << int(Messages::Cancel) << int(Messages::Icon::Question)
-        << QStringList{u"Ja"_s, u"Nej"_s, u"Annuller"_s} << u"Annuller"_s << QMessageBox::Question << u"Ja"_s
+        << yesNo << int(Messages::Yes) << question << jaNej << u"&Ja"_s << QMessageBox::Question << u"<Escape>"_s
+        << int(Messages::No);
+    QTest::newRow("question with default No: the key J answers Yes")
+        << yesNo << int(Messages::No) << question << jaNej << u"&Nej"_s << QMessageBox::Question << u"<J>"_s
         << int(Messages::Yes);
+    QTest::newRow("question with default Yes: the key N answers No")
+        << yesNo << int(Messages::Yes) << question << jaNej << u"&Ja"_s << QMessageBox::Question << u"<N>"_s
+        << int(Messages::No);
+    QTest::newRow("three buttons: Escape answers Annuller")
+        << yesNoCancel << int(Messages::Yes) << question << jaNejAnnuller << u"&Ja"_s << QMessageBox::Question
+        << u"<Escape>"_s << int(Messages::Cancel);
+    QTest::newRow("three buttons: the key A answers Annuller")
+        << yesNoCancel << int(Messages::Yes) << question << jaNejAnnuller << u"&Ja"_s << QMessageBox::Question
+        << u"<A>"_s << int(Messages::Cancel);
+    QTest::newRow("three buttons: clicking Ja answers Yes")
+        << yesNoCancel << int(Messages::Cancel) << question << jaNejAnnuller << u"&Annuller"_s
+        << QMessageBox::Question << u"&Ja"_s << int(Messages::Yes);
     QTest::newRow("OK and Annuller, critical icon, clicking OK")
         << int(Messages::Ok | Messages::Cancel) << int(Messages::Cancel) << int(Messages::Icon::Critical)
-        << QStringList{u"OK"_s, u"Annuller"_s} << u"Annuller"_s << QMessageBox::Critical << u"OK"_s
+        << QStringList{u"OK"_s, u"&Annuller"_s} << u"&Annuller"_s << QMessageBox::Critical << u"OK"_s
         << int(Messages::Ok);
     QTest::newRow("info box: information icon")
         << int(Messages::Ok) << int(Messages::Ok) << int(Messages::Icon::Information) << QStringList{u"OK"_s}
@@ -116,10 +130,13 @@ void ShellWidgetsTest::messageBoxes()
         seenText = box->text();
         seenIcon = box->icon();
         seenParent = box->parentWidget();
-        if (press == u"<Return>"_s)
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (press == u"<Escape>"_s)
-            QTest::keyClick(box, Qt::Key_Escape);
+        const QHash<QString, Qt::Key> keys{{u"<Return>"_s, Qt::Key_Return},
+                                           {u"<Escape>"_s, Qt::Key_Escape},
+                                           {u"<J>"_s, Qt::Key_J},
+                                           {u"<N>"_s, Qt::Key_N},
+                                           {u"<A>"_s, Qt::Key_A}};
+        if (keys.contains(press))
+            QTest::keyClick(box, keys.value(press));
         else
             for (QAbstractButton *b : box->buttons())
                 if (b->text() == press)
@@ -336,6 +353,29 @@ void ShellWidgetsTest::progressWindowCancels()
     }
     QCOMPARE(lastStep, 3);
     QVERIFY(progress.cancelled());
+}
+
+void ShellWidgetsTest::danishQtTexts_data()
+{
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("english");
+    QTest::addColumn<QString>("danish");
+    QTest::newRow("the standard buttons of Qt's dialogs") << QByteArray("QPlatformTheme") << QByteArray("Cancel")
+                                                          << u"Annuller"_s;
+    QTest::newRow("the printer setup's own words") << QByteArray("QPrintDialog") << QByteArray("Print")
+                                                   << u"Udskriv"_s;
+}
+
+// Qt's translations are installed by scripts/install-deps.sh
+// (qt6-translations-l10n); the printer setup shows them.
+void ShellWidgetsTest::danishQtTexts()
+{
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, english);
+    QFETCH(QString, danish);
+    static const bool installed = InstallDanishQtTexts();
+    QVERIFY2(installed, "qtbase_da.qm was not found in Qt's translations folder");
+    QCOMPARE(QCoreApplication::translate(context.constData(), english.constData()), danish);
 }
 
 QTEST_MAIN(ShellWidgetsTest)
