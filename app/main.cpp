@@ -1,3 +1,4 @@
+#include "shell/ProgramIcon.h"
 #include "shell/Session.h"
 #include "shell/ui/BusyCursor.h"
 #include "shell/ui/DanishQtTexts.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     // The name chooses the data folder when the program folder is read-only.
     QCoreApplication::setApplicationName(QStringLiteral("deviresprogram"));
     QCoreApplication::setOrganizationName(QString());
+    QApplication::setWindowIcon(ProgramIcon::icon());
 
     InstallDanishQtTexts();
 

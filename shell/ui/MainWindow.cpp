@@ -1,6 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include "shell/DatabaseMaintenance.h"
+#include "shell/ProgramIcon.h"
 #include "support/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
@@ -31,6 +32,7 @@ Main::Main(Session &session, Messages &messages, QWidget *parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromUtf16(DesignCaption));
+    setWindowIcon(ProgramIcon::icon());
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

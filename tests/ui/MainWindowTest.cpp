@@ -1,4 +1,5 @@
 #include "support/ScriptedMessages.h"
+#include "shell/ProgramIcon.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowRoutines.h"
@@ -41,6 +42,8 @@ private slots:
     void isFormLoaded();
     void fillMdiClient_data();
     void fillMdiClient();
+    void programIcon_data();
+    void programIcon();
 
 private:
     // A main window of a fixed client size with n placeholder children.
@@ -372,6 +375,35 @@ void MainWindowTest::fillMdiClient()
     QWidget loose;
     FillMdiClient(&loose); // not in an MDI area: nothing happens
     FillMdiClient(nullptr);
+}
+
+void MainWindowTest::programIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("16 px: title bars") << 16;
+    QTest::newRow("32 px: the task bar") << 32;
+    QTest::newRow("48 px: large icons") << 48;
+}
+
+// The title bar shows the drawn pigeon at each size: a silhouette on a
+// transparent ground, neither an empty nor a filled square.
+void MainWindowTest::programIcon()
+{
+    QFETCH(int, size);
+    const QImage picture = ProgramIcon::picture(size);
+    QCOMPARE(picture.size(), QSize(size, size));
+    for (QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+        QCOMPARE(qAlpha(picture.pixel(corner)), 0);
+    int opaque = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            opaque += qAlpha(picture.pixel(x, y)) > 128;
+    const double share = double(opaque) / (size * size);
+    QVERIFY2(share > 0.2 && share < 0.6, qPrintable(u"%1 of the square is covered"_s.arg(share)));
+
+    const QIcon shown = main->windowIcon();
+    QCOMPARE(shown.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    QCOMPARE(shown.pixmap(size).toImage().convertToFormat(picture.format()), picture);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -231,9 +231,13 @@ void StartupTest::splashPicture()
         QVERIFY(folder.write(names[i], bytes));
     }
 
+    // LOGO.BMP is a picture for the reports, not the icon of the windows.
+    QVERIFY(folder.write(u"LOGO.BMP"_s, picture({40, 30}, "BMP")));
+
     Run start(folder, 1000);
     QVERIFY(start.run());
     QCOMPARE(start.clock.picture, shown);
+    QCOMPARE(start.main.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
 }
 
 void StartupTest::failedStartLeavesAUsableWindow_data()
