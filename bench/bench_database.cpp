@@ -86,7 +86,7 @@ void BM_OpenMemberDatabase(benchmark::State &state)
     for (auto _ : state) {
         Session session;
         session.appFolder = season().dir.path() + QLatin1Char('/');
-        if (!OpenMemberDatabase(session, messages))
+        if (!OpenMemberDatabase(session, messages).ok())
             state.SkipWithError("cannot open");
     }
     state.counters["maxRSS_MB"] = maxRssMegabytes();

@@ -9,6 +9,7 @@
 #include "shell/DatabaseMaintenance.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
+#include "support/Outcome.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,22 +50,44 @@ int usage(QTextStream &err)
     return 2;
 }
 
+// Prints what a procedure did: a completion note on standard output, a
+// refusal or failure on standard error. The exit code follows from it.
+int report(Context &c, const Outcome &outcome)
+{
+    QString text = outcome.message();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!text.isEmpty()) {
+        if (outcome.ok())
+            c.out << text << '\n';
+        else
+            c.err << "Fejl: " << text << '\n';
+    }
+    return outcome.ok() ? 0 : 1;
+}
+
+void printVersion(Context &c)
+{
+    if (c.session.memberDb.isOpen())
+        c.out << "version " << Schema::readVersion(c.session.memberDb).value_or(0) << '\n';
+}
+
 int cmdInit(Context &c)
 {
     if (!c.args.isEmpty())
         return usage(c.err);
-    if (!OpenMemberDatabase(c.session, c.messages))
-        return 1;
-    c.out << "version " << Schema::readVersion(c.session.memberDb).value_or(0) << '\n';
-    return c.messages.errorShown() ? 1 : 0;
+    const Outcome opened = OpenMemberDatabase(c.session, c.messages);
+    printVersion(c);
+    return report(c, opened);
 }
 
 int cmdQuery(Context &c)
 {
     if (c.args.size() != 1)
         return usage(c.err);
-    if (!ReopenMemberDatabase(c.session, c.messages))
-        return 1;
+    // An upgrade that went wrong has been told; the rows can still be read.
+    const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
+    if (!c.session.memberDb.isOpen())
+        return report(c, opened);
     Database &db = c.session.memberDb;
     const QString text = c.args.first().trimmed();
     const QString sql = db.hasStoredQuery(text) ? QStringLiteral("SELECT * FROM ") + sqlIdentifier(text) : text;
@@ -93,23 +116,27 @@ int cmdUpgrade(Context &c)
 {
     if (!c.args.isEmpty())
         return usage(c.err);
-    if (!RunTemplateUpgrade(c.session, c.messages))
-        return 1;
-    c.out << "version " << Schema::readVersion(c.session.memberDb).value_or(0) << '\n';
-    return 0;
+    const Outcome outcome = RunTemplateUpgrade(c.session, c.messages);
+    const int rc = report(c, outcome);
+    if (outcome.ok())
+        printVersion(c);
+    return rc;
 }
 
 int cmdRepair(Context &c)
 {
     if (!c.args.isEmpty())
         return usage(c.err);
-    RepairReport report;
-    if (!RunRepair(c.session, c.messages, &report))
-        return 1;
-    if (report.salvaged) {
-        c.out << "salvaged; damaged original kept as " << report.damagedCopy << '\n';
-        for (const QString &lost : report.lostRows)
+    RepairReport done;
+    const Outcome outcome = RunRepair(c.session, c.messages, &done);
+    if (!outcome.ok())
+        return report(c, outcome);
+    if (done.salvaged) {
+        c.out << "salvaged; damaged original kept as " << done.keptCopy << '\n';
+        for (const QString &lost : done.lostRows)
             c.out << "lost " << lost << '\n';
+    } else if (done.putAside) {
+        c.out << "put aside as " << done.keptCopy << "; started from the template\n";
     } else {
         c.out << "compacted\n";
     }

@@ -4,8 +4,6 @@ namespace devires {
 
 Messages::Button ConsoleMessages::show(const Message &message)
 {
-    if (message.icon == Icon::Exclamation || message.icon == Icon::Critical)
-        m_errorShown = m_errorShown || message.title == QLatin1String("Fejl");
     QString text = message.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_err << message.title << ": " << text << '\n';

@@ -17,13 +17,9 @@ public:
 
     Button show(const Message &message) override;
 
-    // True once an error box (exclamation or critical icon) has been shown.
-    bool errorShown() const { return m_errorShown; }
-
 private:
     QTextStream &m_err;
     Answer m_answer;
-    bool m_errorShown = false;
 };
 
 } // namespace devires

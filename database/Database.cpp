@@ -130,6 +130,18 @@ bool Database::openReadOnly(const QString &path)
     return openExisting(path, SQLITE_OPEN_READONLY);
 }
 
+bool Database::openReaderOf(const Database &other)
+{
+    close();
+    m_error = {};
+    if (!other.isOpen())
+        return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Databasen er ikke åben.")));
+    if (!openHandle(other.path(), SQLITE_OPEN_READONLY))
+        return false;
+    configure();
+    return true;
+}
+
 bool Database::openExisting(const QString &path, int flags)
 {
     close();
@@ -141,6 +153,8 @@ bool Database::openExisting(const QString &path, int flags)
                                   QStringLiteral("Filen %1 er ikke en database, som programmet kan læse.").arg(path)));
     if (!openHandle(path, flags))
         return false;
+    // Another program may be committing this very moment: wait for it.
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
     // Reading the schema now turns a damaged or foreign file into an error here
     // rather than at the first query.
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -405,11 +419,11 @@ bool Database::begin()
     return true;
 }
 
-bool Database::beginExclusive()
+bool Database::beginImmediate()
 {
     if (m_depth > 0)
         return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("En transaktion er allerede åben.")));
-    if (!executeScript(QStringLiteral("BEGIN EXCLUSIVE")))
+    if (!executeScript(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     ++m_depth;
     return true;

@@ -32,6 +32,10 @@ public:
     bool open(const QString &path);
     // The same, read-only (a template that may be installed write-protected).
     bool openReadOnly(const QString &path);
+    // Opens the file that `other` has open, read-only, touching it in no
+    // other way: a probe of the file outside SQLite would drop the locks
+    // that `other` holds on it.
+    bool openReaderOf(const Database &other);
     // Creates a new, empty database file (fails when the file exists).
     bool create(const QString &path);
     void close();
@@ -82,10 +86,11 @@ public:
     // begin() is rolled back and depth is 0, so the next begin() is a real
     // transaction again and lastError() says why.
     bool begin();
-    // Takes the file for this connection alone (BEGIN EXCLUSIVE): no other
-    // connection of any process can read or write it until commit() or
-    // rollback(). Waits the busy timeout for others to finish, then fails.
-    bool beginExclusive();
+    // Takes the file's write lock for this connection (BEGIN IMMEDIATE): no
+    // other connection of any process can write it until commit() or
+    // rollback(); they may still read. Waits the busy timeout for a writer to
+    // finish, then fails.
+    bool beginImmediate();
     bool commit();
     bool rollback();
     int transactionDepth() const { return m_depth; }

@@ -36,7 +36,7 @@ DbError DbError::fromSqlite(int resultCode, const QString &message)
 QString DbError::withDanishSentence(int resultCode, const QString &message)
 {
     QString sentence;
-    if (resultCode == SQLITE_CONSTRAINT_COMMITHOOK)
+    if (resultCode == SQLITE_CONSTRAINT_COMMITHOOK || resultCode == SQLITE_READONLY_DBMOVED)
         sentence = QStringLiteral("Databasen er blevet erstattet af et andet program, så ændringerne er ikke gemt. "
                                   "Luk vinduet og åbn det igen.");
     else

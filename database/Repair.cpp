@@ -1,199 +1,166 @@
 #include "database/Repair.h"
 
 #include "database/Database.h"
-#include "support/FileReplace.h"
-#include "database/SqlText.h"
+#include "database/ExclusiveHold.h"
+#include "database/FileNames.h"
+#include "database/MemberFiles.h"
+#include "database/Salvage.h"
 #include "support/AppFolder.h"
+#include "support/FileReplace.h"
 #include "support/Messages.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <limits>
 
 namespace devires {
 
 namespace {
 
 const QString FailureText = QStringLiteral("Fejl ved reparation af database.");
+const QString WorkSuffix = QStringLiteral("mdb");
 
-struct Salvage {
-    qint64 saved = 0;
-    qint64 expected = -1; // -1: the damaged table cannot even be counted
-    bool complete = true;
+struct Paths {
+    QString folder;
+    QString member;
+    QString templateFile;
 };
 
-// Copies the readable rows of one table from the damaged database into the
-// fresh one. A scan that meets a damaged page goes on past
-// it from ever larger row ids, so rows behind the damage are saved too.
-Salvage salvageTable(Database &damaged, Database &fresh, const QString &table, const QStringList &columns)
+bool setError(QString *error, const QString &text)
 {
-    Salvage result;
-    const Value count = damaged.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(sqlIdentifier(table)));
-    if (!damaged.lastError())
-        result.expected = count.toInt();
-
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << sqlIdentifier(c);
-    const QString list = quoted.join(QStringLiteral(", "));
-    Statement insert = fresh.prepare(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                         .arg(sqlIdentifier(table), list,
-                                              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-    qint64 from = std::numeric_limits<qint64>::min();
-    qint64 step = 1;
-    int probes = 0;
-    while (probes < 64) {
-        Statement scan = damaged.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
-                                           .arg(list, sqlIdentifier(table)));
-        scan.bind(1, Value(from));
-        qint64 last = from;
-        bool any = false;
-        while (scan.next()) {
-            any = true;
-            last = scan.value(0).toInt();
-            insert.reset();
-            for (int i = 0; i < columns.size(); ++i)
-                insert.bind(i + 1, scan.value(i + 1));
-            if (insert.run())
-                ++result.saved;
-            else
-                result.complete = false;
-        }
-        if (!scan.error())
-            break; // reached the end
-        result.complete = false;
-        // Skip past the damage: just after the last good row, then further and further.
-        if (any)
-            step = 1;
-        if (last == std::numeric_limits<qint64>::min())
-            last = 0;
-        from = last + step;
-        step *= 2;
-        ++probes;
-    }
-    if (result.expected >= 0 && result.saved < result.expected)
-        result.complete = false;
-    return result;
+    if (error)
+        *error = text;
+    return false;
 }
 
-QString damagedName(const QString &memberPath)
+// A compacted copy of the held file, read by a second connection of ours
+// while the hold keeps writers out.
+bool compactInto(Database &held, const QString &workPath, QString *error)
 {
-    const QFileInfo info(memberPath);
-    return info.dir().filePath(QStringLiteral("%1-beskadiget-%2.%3")
-                                   .arg(info.completeBaseName(),
-                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                        info.suffix()));
-}
-
-// Reads every readable row of the damaged file into workPath, a copy of the
-// template. Fills the report's list of tables that lost rows.
-bool salvageInto(const QString &damagedPath, const QString &workPath, RepairReport &report, QString &error)
-{
-    Database damaged, fresh;
-    if (!damaged.open(damagedPath)) {
-        error = damaged.lastError().description;
-        return false;
-    }
-    if (!fresh.open(workPath)) {
-        error = fresh.lastError().description;
-        return false;
-    }
-    Transaction tx(fresh);
-    for (const QString &table : fresh.tableNames()) {
-        if (!damaged.hasTable(table))
-            continue;
-        QStringList shared;
-        const auto damagedColumns = damaged.columns(table);
-        for (const ColumnDef &c : fresh.columns(table))
-            for (const ColumnDef &d : damagedColumns)
-                if (d.name.compare(c.name, Qt::CaseInsensitive) == 0)
-                    shared << c.name;
-        if (shared.isEmpty())
-            continue;
-        // The template's own rows give way to the saved ones.
-        fresh.execute(QStringLiteral("DELETE FROM main.%1").arg(sqlIdentifier(table)));
-        const Salvage s = salvageTable(damaged, fresh, table, shared);
-        if (!s.complete) {
-            report.lostRows << (s.expected >= 0 ? QStringLiteral("%1: %2 rækker").arg(table).arg(s.expected - s.saved)
-                                                : QStringLiteral("%1: et ukendt antal rækker").arg(table));
-        }
-    }
-    if (!tx.commit()) {
-        error = fresh.lastError().description;
-        return false;
-    }
+    Database reader;
+    if (!reader.openReaderOf(held) || !reader.execute(QStringLiteral("VACUUM INTO ?"), {workPath}))
+        return setError(error, reader.lastError().description);
     return true;
+}
+
+bool salvageInto(Database &held, const Paths &paths, const QString &workPath, RepairReport &report, QString *error)
+{
+    if (!copyFileOver(paths.templateFile, workPath, error))
+        return false;
+    Database fresh;
+    if (!fresh.open(workPath))
+        return setError(error, fresh.lastError().description);
+    SalvageReport salvage;
+    QString salvageError;
+    if (!SalvageRows(held, fresh, salvage, salvageError))
+        return setError(error, salvageError);
+    report.lostRows = salvage.lostRowsTexts();
+    return true;
+}
+
+QString salvageNote(const RepairReport &report)
+{
+    QString text = QStringLiteral("Databasen var beskadiget. De rækker, der kunne læses, er reddet.");
+    if (report.lostRows.isEmpty())
+        text += QStringLiteral("\r\n\r\nAlle rækker kunne læses.");
+    else
+        text += QStringLiteral("\r\n\r\nRækker, der ikke kunne reddes:\r\n") + report.lostRows.join(QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n\r\nDen beskadigede database er gemt som %1.").arg(QFileInfo(report.keptCopy).fileName());
+    return text;
+}
+
+// A file the program cannot use: on the user's word it is renamed aside and
+// a new database made from the template takes its name.
+Outcome offerToPutAside(const Paths &paths, ExclusiveHold *hold, Messages &messages, RepairReport &report)
+{
+    const QString aside = MemberFiles::keptName(paths.member, FileNames::UnknownTag);
+    const QString question =
+        QStringLiteral("Filen %1 er ikke en database, som dette program kan åbne.\r\n\r\n"
+                       "Vil du lægge den til side som %2 og begynde med en tom database? Filen slettes ikke.")
+            .arg(FileNames::MemberDb, QFileInfo(aside).fileName());
+    if (!messages.askYesNo(QStringLiteral("Reparer"), question, Messages::No))
+        return Outcome::refused(QStringLiteral("Filen %1 er ikke ændret.").arg(FileNames::MemberDb));
+    if (Outcome check = MemberFiles::checkTemplate(paths.templateFile); !check.ok())
+        return check;
+    // Renaming keeps the file whole under its new name; a hold on it stays
+    // on the file, so nothing can write it meanwhile.
+    if (!QFile::rename(paths.member, aside))
+        return Outcome::failed(FailureText, QStringLiteral("Filen %1 kunne ikke omdøbes til %2.")
+                                                .arg(FileNames::MemberDb, QFileInfo(aside).fileName()));
+    if (hold)
+        hold->release();
+    report.putAside = true;
+    report.keptCopy = aside;
+    QString error;
+    // Another program that started meanwhile may have made the new file
+    // already; that one is as good.
+    if (!copyFileAsNew(paths.templateFile, paths.member, &error) && !QFile::exists(paths.member))
+        return Outcome::failed(FailureText, error);
+    return Outcome::done(QStringLiteral("Filen er lagt til side som %1. Programmet bruger nu en tom database.")
+                             .arg(QFileInfo(aside).fileName()));
 }
 
 } // namespace
 
-bool RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *reportOut)
+Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *reportOut)
 {
     RepairReport report;
-    const QString memberPath = AppFolder::filePath(appFolder, QStringLiteral("medldata.mdb"));
-    const QString workPath = AppFolder::filePath(appFolder, QStringLiteral("tempdata.mdb"));
-    const QString templatePath = AppFolder::filePath(appFolder, QStringLiteral("TOM.MDB"));
-
-    const auto fail = [&](const QString &detail) {
-        QFile::remove(workPath);
-        messages.error(detail.isEmpty() ? FailureText : FailureText + QStringLiteral("\r\n\r\n") + detail);
+    const Paths paths{appFolder, AppFolder::filePath(appFolder, FileNames::MemberDb),
+                      AppFolder::filePath(appFolder, FileNames::Template)};
+    const auto finish = [&](Outcome outcome) {
         if (reportOut)
             *reportOut = report;
-        return false;
+        return outcome;
     };
 
-    if (QFile::exists(workPath) && !QFile::remove(workPath))
-        return fail(QStringLiteral("Filen %1 kunne ikke slettes.").arg(workPath));
+    if (!QFile::exists(paths.member))
+        return finish(Outcome::failed(FailureText, QStringLiteral("Filen %1 findes ikke.").arg(FileNames::MemberDb)));
+    if (!Database::looksLikeSqlite(paths.member))
+        return finish(offerToPutAside(paths, nullptr, messages, report));
 
-    bool sound = false;
-    {
-        Database db;
-        if (!db.open(memberPath))
-            return fail(db.lastError().description);
-        sound = db.integrityCheck();
-        // Compacting writes a fresh file page by page; a damaged file that the
-        // engine can still read through is compacted as well.
-        if (sound && !db.execute(QStringLiteral("VACUUM INTO ?"), {workPath}))
-            sound = false;
+    ExclusiveHold hold;
+    if (Outcome held = hold.acquire(paths.member); !held.ok()) {
+        held.text = FailureText + QLatin1Char(' ') + held.text;
+        return finish(held);
     }
+    Database &db = hold.db();
+    if (!MemberFiles::isMemberDatabase(db))
+        return finish(offerToPutAside(paths, &hold, messages, report));
 
+    MemberFiles::removeLeftoverWorkFiles(appFolder, FileNames::RepairWork, WorkSuffix);
+    const QString workPath = MemberFiles::newWorkPath(appFolder, FileNames::RepairWork, WorkSuffix);
+    const auto failed = [&](const QString &error) {
+        QFile::remove(workPath);
+        QFile::remove(workPath + QStringLiteral("-journal"));
+        return finish(Outcome::failed(FailureText, error));
+    };
+
+    QString error;
+    // Compacting copies the file page by page; a file that is damaged in a
+    // way the check finds has its rows salvaged instead.
+    const bool sound = db.integrityCheck() && compactInto(db, workPath, &error);
     if (sound) {
         report.compacted = true;
     } else {
         QFile::remove(workPath);
-        if (!QFile::exists(templatePath))
-            return fail(QStringLiteral("Skabelonen %1 findes ikke.").arg(templatePath));
-        QString error;
-        if (!copyFileOver(templatePath, workPath, &error))
-            return fail(error);
-        if (!salvageInto(memberPath, workPath, report, error))
-            return fail(error);
+        if (Outcome check = MemberFiles::checkTemplate(paths.templateFile); !check.ok()) {
+            check.text = FailureText + QLatin1Char(' ') + check.text;
+            return finish(check);
+        }
+        if (!salvageInto(db, paths, workPath, report, &error))
+            return failed(error);
         report.salvaged = true;
-        // Keep the damaged original under a name that says what it is.
-        report.damagedCopy = damagedName(memberPath);
-        if (!QFile::copy(memberPath, report.damagedCopy))
-            return fail(QStringLiteral("Den beskadigede database kunne ikke gemmes som %1.").arg(report.damagedCopy));
+        report.keptCopy = MemberFiles::keptName(paths.member, FileNames::DamagedTag);
+        if (!hold.keepAs(report.keptCopy, &error))
+            return failed(QStringLiteral("Den beskadigede database kunne ikke gemmes som %1. (%2)")
+                              .arg(QDir::toNativeSeparators(report.keptCopy), error));
     }
-
-    QString error;
-    if (!replaceFile(workPath, memberPath, &error))
-        return fail(error);
-
-    if (report.salvaged) {
-        QString text = QStringLiteral("Databasen var beskadiget. De rækker, der kunne læses, er reddet.");
-        if (report.lostRows.isEmpty())
-            text += QStringLiteral("\r\n\r\nAlle rækker kunne læses.");
-        else
-            text += QStringLiteral("\r\n\r\nRækker, der ikke kunne reddes:\r\n") + report.lostRows.join(QStringLiteral("\r\n"));
-        text += QStringLiteral("\r\n\r\nDen beskadigede database er gemt som %1.").arg(QFileInfo(report.damagedCopy).fileName());
-        messages.info(text, Messages::Icon::Exclamation);
-    }
-    if (reportOut)
-        *reportOut = report;
-    return true;
+    if (!hold.replaceWith(workPath, &error))
+        return failed(error);
+    if (report.salvaged)
+        return finish(Outcome::done(salvageNote(report), Messages::Icon::Exclamation));
+    return finish(Outcome::done());
 }
 
 } // namespace devires

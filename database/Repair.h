@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,19 +13,29 @@ class Messages;
 struct RepairReport {
     bool compacted = false;    // the file was sound and was compacted
     bool salvaged = false;     // the file was damaged; its readable rows were saved
-    QString damagedCopy;       // where the damaged original was kept
+    bool putAside = false;     // the file was not a member database; it was put aside
+    QString keptCopy;          // where the damaged or foreign original was kept
     QStringList lostRows;      // "Deltagere: 12 rækker" for each table that lost rows
 };
 
 // Repairs and compacts medldata.mdb in the program folder, which the caller
-// has closed and reopens afterwards. A sound file is compacted into
-// tempdata.mdb (a leftover one is deleted first), which then takes its place.
-// A damaged file whose rows cannot all be read is salvaged instead: every row
-// that can still be read is copied into a fresh copy of the template, the
-// user is told which tables lost rows, and the damaged original is kept
-// beside the database under a name that says so; it is never deleted.
-// On failure shows "Fejl ved reparation af database." and returns false;
-// medldata.mdb is then as it was.
-bool RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *report = nullptr);
+// has closed and reopens afterwards. The file is held exclusively from the
+// first read to the rename of its replacement.
+//
+// - A sound file is compacted into a work file of this run's own, which
+//   then takes its place.
+// - A damaged file is salvaged: every row that can still be read is copied
+//   into a fresh copy of the template, and the damaged original is kept
+//   beside it as "medldata-beskadiget-<date>-<time>.mdb", never deleted.
+//   The outcome's text tells which tables lost rows.
+// - A file that is not a member database (another format, an SQLite file of
+//   another program): the user is asked whether to put it aside as
+//   "medldata-ukendt-<date>-<time>.mdb" and start from the template; No
+//   leaves it untouched (Refused).
+//
+// Failed with "Fejl ved reparation af database." and medldata.mdb as it was
+// on any error; Refused when another program keeps the file busy or the
+// template is broken.
+Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *report = nullptr);
 
 } // namespace devires

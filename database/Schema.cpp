@@ -23,6 +23,16 @@ QString tablesScript()
     return resourceText(QStringLiteral(":/schema/tables.sql"));
 }
 
+QStringList tableNames()
+{
+    return {
+        QStringLiteral("Generelt"),  QStringLiteral("Markering"),     QStringLiteral("Indskud"),
+        QStringLiteral("Stationer"), QStringLiteral("Kapflyvninger"), QStringLiteral("Slagspil"),
+        QStringLiteral("Duer"),      QStringLiteral("Deltagere"),     QStringLiteral("Dummy"),
+        QStringLiteral("Statistik"), QStringLiteral("Kapflyvninger_X"),
+    };
+}
+
 QStringList storedQueryNames()
 {
     return {

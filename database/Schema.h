@@ -19,6 +19,9 @@ inline constexpr int CurrentVersion = 10;
 // The CREATE statements of every table and index.
 QString tablesScript();
 
+// Every table of the member database.
+QStringList tableNames();
+
 // Every stored query, in an order in which each one follows those it reads.
 QStringList storedQueryNames();
 // The final SQL text of a stored query; empty for an unknown name.

@@ -29,10 +29,8 @@ void writeVersion(UpgradeRun &run)
 UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::function<void()> &advance)
 {
     const std::optional<int> version = Schema::readVersion(db);
-    if (!version) {
-        messages.error(db.lastError().description);
+    if (!version)
         return UpgradeResult::Failed;
-    }
     if (advance)
         advance();
     // A newer program's database: no step applies, and the version never
@@ -51,7 +49,9 @@ UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::functio
     }
     if (!run.errorOccurred())
         writeVersion(run);
-    return run.cancelled() ? UpgradeResult::Cancelled : UpgradeResult::Upgraded;
+    if (run.cancelled())
+        return UpgradeResult::Cancelled;
+    return run.errorOccurred() ? UpgradeResult::Incomplete : UpgradeResult::Upgraded;
 }
 
 } // namespace devires

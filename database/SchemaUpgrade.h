@@ -9,16 +9,18 @@ class Messages;
 
 enum class UpgradeResult {
     Current,   // the database was at the current version (or a newer one); nothing was written
-    Upgraded,  // the steps ran; Version was set to the current version unless an
-               // error was reported to the user, in which case it stays and the
-               // next run repeats the steps
-    Failed,    // the version could not be read; the user has been told
+    Upgraded,  // the steps ran without an error; Version is the current version
+    Incomplete, // the steps ran, but errors were reported to the user (or he
+                // chose not to see more); Version stays, so the next run
+                // repeats the steps
+    Failed,    // the version could not be read (db.lastError() says why);
+               // nothing was changed
     Cancelled, // the user chose to end the program
 };
 
 // Brings an open member database up to the current schema version, step by
-// step from the version it records, telling the user through messages what
-// went wrong. `advance` is called between the steps and after most single
+// step from the version it records, asking the user through messages
+// whether to see further errors when a step fails. `advance` is called between the steps and after most single
 // changes (the splash progress).
 UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::function<void()> &advance = {});
 

@@ -74,13 +74,16 @@ bool load(Database &db, Settings &settings, DbError &error)
 
 bool LoadSettings(Database &db, Settings &settings, Messages &messages)
 {
-    SetBusy(true);
-    settings = Settings();
     DbError error;
-    const bool ok = load(db, settings, error);
-    SetBusy(false);
+    bool ok;
+    {
+        BusyScope busy;
+        settings = Settings();
+        ok = load(db, settings, error);
+    }
     if (!ok)
-        messages.error(error.description);
+        messages.error(QStringLiteral("Indskud og markeringsgrænser kunne ikke læses fra databasen.\r\n\r\n")
+                       + error.description);
     return ok;
 }
 

@@ -1,32 +1,56 @@
 #include "database/TemplateRebuild.h"
 
 #include "database/Database.h"
-#include "support/FileReplace.h"
+#include "database/ExclusiveHold.h"
+#include "database/FileNames.h"
+#include "database/MemberFiles.h"
+#include "database/Schema.h"
 #include "database/SqlText.h"
 #include "support/AppFolder.h"
-#include "support/Messages.h"
+#include "support/FileReplace.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace devires {
 
 namespace {
 
-const QString SourceSchema = QStringLiteral("source");
+const QString FailureText = QStringLiteral("Fejl ved opgradering af database. Databasen er ikke ændret.");
 
-// The value a column of the target takes when the source gives it none.
-QString columnExpression(const ColumnDef &target)
+bool setError(QString *error, const QString &text)
 {
-    const QString source = QStringLiteral("src.%1").arg(sqlIdentifier(target.name));
-    if (target.notNull && !target.defaultValue.isNull())
-        return QStringLiteral("coalesce(%1, %2)").arg(source, sqlLiteral(target.defaultValue));
-    return source;
+    if (error)
+        *error = text;
+    return false;
 }
 
-bool failWith(Messages &messages, const QString &text)
+bool sameName(const QString &a, const QString &b)
 {
-    messages.error(text);
-    return false;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Copies the rows into the work file and stamps it with the template's
+// version. The work file is closed when this returns.
+bool fillWorkFile(Database &source, const QString &workPath, QString *error)
+{
+    Database target;
+    if (!target.open(workPath))
+        return setError(error, target.lastError().description);
+    Transaction tx(target);
+    if (!tx.isActive())
+        return setError(error, target.lastError().description);
+    const Value version = target.scalar(QStringLiteral("SELECT Version FROM Generelt LIMIT 1"));
+    for (const QString &table : TemplateRebuildTables())
+        if (!CopyTableRows(source, target, table, error))
+            return false;
+    // The copied Generelt row gets the template's version: the file now has
+    // the template's schema, whatever version the old file recorded.
+    if (!target.execute(QStringLiteral("UPDATE Generelt SET Version = ?"), {version}) || !tx.commit())
+        return setError(error, target.lastError().description);
+    return true;
 }
 
 } // namespace
@@ -41,99 +65,87 @@ QStringList TemplateRebuildTables()
             QStringLiteral("Statistik"), QStringLiteral("Kapflyvninger_X")};
 }
 
-bool CopyTableRows(Database &target, const QString &table, Messages &messages)
+bool CopyTableRows(Database &source, Database &target, const QString &table, QString *error)
 {
-    if (!target.hasTable(table, SourceSchema))
+    if (!source.hasTable(table))
         return true;
     if (!target.hasTable(table))
-        return failWith(messages, QStringLiteral("Tabellen %1 findes ikke i skabelonen.").arg(table));
+        return setError(error, QStringLiteral("Tabellen %1 findes ikke i skabelonen.").arg(table));
 
-    const std::vector<ColumnDef> sourceColumns = target.columns(table, SourceSchema);
-    QStringList names, expressions;
-    for (const ColumnDef &column : target.columns(table)) {
-        const bool inSource = std::any_of(sourceColumns.begin(), sourceColumns.end(), [&](const ColumnDef &s) {
-            return s.name.compare(column.name, Qt::CaseInsensitive) == 0;
-        });
-        if (!inSource)
-            continue; // left at the target's default
-        names << sqlIdentifier(column.name);
-        expressions << columnExpression(column);
-    }
-    if (names.isEmpty())
+    const std::vector<ColumnDef> sourceColumns = source.columns(table);
+    std::vector<ColumnDef> shared;
+    for (const ColumnDef &column : target.columns(table))
+        if (std::any_of(sourceColumns.begin(), sourceColumns.end(),
+                        [&](const ColumnDef &s) { return sameName(s.name, column.name); }))
+            shared.push_back(column);
+    if (shared.empty())
         return true;
-    const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS src ORDER BY src.rowid")
-                            .arg(sqlIdentifier(table), names.join(QStringLiteral(", ")),
-                                 expressions.join(QStringLiteral(", ")), sqlIdentifier(SourceSchema));
-    if (!target.execute(sql))
-        return failWith(messages, target.lastError().description);
+
+    const QString quotedTable = sqlIdentifier(table);
+    const Value sourceRows = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedTable));
+    if (source.lastError())
+        return setError(error, QStringLiteral("Tabellen %1 kan ikke læses. (%2)").arg(table, source.lastError().description));
+    if (sourceRows.toInt() == 0)
+        return true; // the template's own rows stay
+    if (!target.execute(QStringLiteral("DELETE FROM %1").arg(quotedTable)))
+        return setError(error, target.lastError().description);
+
+    QStringList names;
+    for (const ColumnDef &c : shared)
+        names << sqlIdentifier(c.name);
+    const QString list = names.join(QStringLiteral(", "));
+    Statement read = source.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, quotedTable));
+    Statement write = target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(quotedTable, list,
+                                              QStringList(int(shared.size()), QStringLiteral("?")).join(QStringLiteral(", "))));
+    if (!read.isValid() || !write.isValid())
+        return setError(error, (read.isValid() ? write : read).error().description);
+    while (read.next()) {
+        write.reset();
+        for (int i = 0; i < int(shared.size()); ++i) {
+            Value v = read.value(i);
+            // A Null where the target allows none is left at its default.
+            if (v.isNull() && shared[size_t(i)].notNull && !shared[size_t(i)].defaultValue.isNull())
+                v = shared[size_t(i)].defaultValue;
+            write.bind(i + 1, v);
+        }
+        if (!write.run())
+            return setError(error, QStringLiteral("En række i tabellen %1 kunne ikke kopieres. (%2)")
+                                       .arg(table, write.error().description));
+    }
+    if (read.error())
+        return setError(error, QStringLiteral("Tabellen %1 kan ikke læses. (%2)").arg(table, read.error().description));
     return true;
 }
 
-bool UpgradeByTemplate(const QString &appFolder, Messages &messages)
+Outcome UpgradeByTemplate(const QString &appFolder, Messages &)
 {
-    const QString templatePath = AppFolder::filePath(appFolder, QStringLiteral("TOM.MDB"));
-    const QString workPath = AppFolder::filePath(appFolder, QStringLiteral("TEMP.MDB"));
-    const QString memberPath = AppFolder::filePath(appFolder, QStringLiteral("medldata.mdb"));
+    const QString templatePath = AppFolder::filePath(appFolder, FileNames::Template);
+    const QString memberPath = AppFolder::filePath(appFolder, FileNames::MemberDb);
 
-    if (QFile::exists(workPath) && !QFile::remove(workPath))
-        return failWith(messages, QStringLiteral("Filen %1 kunne ikke slettes.").arg(workPath));
-    if (!QFile::exists(templatePath))
-        return failWith(messages, QStringLiteral("Skabelonen %1 findes ikke.").arg(templatePath));
-    if (!QFile::copy(templatePath, workPath))
-        return failWith(messages, QStringLiteral("Skabelonen %1 kunne ikke kopieres til %2.").arg(templatePath, workPath));
-    QFile::setPermissions(workPath, QFile::permissions(workPath) | QFile::WriteOwner | QFile::ReadOwner);
+    if (Outcome check = MemberFiles::checkTemplate(templatePath); !check.ok())
+        return check;
+    if (!Database::looksLikeSqlite(memberPath))
+        return Outcome::refused(MemberFiles::foreignFileText(FileNames::MemberDb));
 
-    bool copied = false;
-    {
-        Database source;
-        if (!source.open(memberPath)) {
-            QFile::remove(workPath);
-            return failWith(messages, source.lastError().description);
-        }
-        source.close();
-
-        Database target;
-        bool ok = target.open(workPath)
-            && target.execute(QStringLiteral("ATTACH DATABASE ? AS source"), {memberPath});
-        if (ok) {
-            Transaction tx(target);
-            // The template's version is what the copied Generelt row gets.
-            const Value version = target.scalar(QStringLiteral("SELECT Version FROM Generelt LIMIT 1"));
-            ok = target.execute(QStringLiteral("DELETE FROM Generelt WHERE rowid = (SELECT min(rowid) FROM Generelt)"))
-                // The template's own row numbers would double those copied.
-                && target.execute(QStringLiteral("DELETE FROM Dummy"));
-            if (!ok)
-                messages.error(target.lastError().description);
-            for (const QString &table : TemplateRebuildTables()) {
-                if (!ok)
-                    break;
-                ok = CopyTableRows(target, table, messages);
-            }
-            if (ok) {
-                const bool hasRow = target.scalar(QStringLiteral("SELECT count(*) FROM Generelt")).toInt() > 0;
-                ok = hasRow ? target.execute(QStringLiteral("UPDATE Generelt SET Version = ? WHERE rowid = (SELECT min(rowid) FROM Generelt)"), {version})
-                            : target.execute(QStringLiteral("INSERT INTO Generelt (Version) VALUES (?)"), {version});
-                ok = ok && tx.commit();
-                if (!ok)
-                    messages.error(target.lastError().description);
-            }
-            copied = ok;
-        } else {
-            messages.error(target.lastError().description);
-        }
-        target.execute(QStringLiteral("DETACH DATABASE source"));
+    ExclusiveHold hold;
+    if (Outcome held = hold.acquire(memberPath); !held.ok()) {
+        held.text = FailureText + QStringLiteral(" ") + held.text;
+        return held;
     }
-    if (!copied) {
-        QFile::remove(workPath);
-        return false;
-    }
+    if (!MemberFiles::isMemberDatabase(hold.db()))
+        return Outcome::refused(MemberFiles::foreignFileText(FileNames::MemberDb));
+
+    MemberFiles::removeLeftoverWorkFiles(appFolder, FileNames::RebuildWork, QStringLiteral("MDB"));
+    const QString workPath = MemberFiles::newWorkPath(appFolder, FileNames::RebuildWork, QStringLiteral("MDB"));
     QString error;
-    if (!replaceFile(workPath, memberPath, &error)) {
+    if (!copyFileOver(templatePath, workPath, &error) || !fillWorkFile(hold.db(), workPath, &error)
+        || !hold.replaceWith(workPath, &error)) {
         QFile::remove(workPath);
-        return failWith(messages, error);
+        QFile::remove(workPath + QStringLiteral("-journal"));
+        return Outcome::failed(FailureText, error);
     }
-    messages.info(QStringLiteral("Opgradering færdig."), Messages::Icon::Exclamation);
-    return true;
+    return Outcome::done(QStringLiteral("Opgradering færdig."), Messages::Icon::Exclamation);
 }
 
 } // namespace devires

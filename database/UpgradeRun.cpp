@@ -8,6 +8,17 @@
 
 namespace devires {
 
+namespace {
+
+// An error that is not tolerated is shown with SQLite's own code, not with a
+// number of the "already there / not found" family its message resembles.
+int reportedNumber(const DbError &error)
+{
+    return UpgradeRun::isTolerated(error.number) ? SQLITE_ERROR : error.number;
+}
+
+} // namespace
+
 UpgradeRun::UpgradeRun(Database &db, Messages &messages, std::function<void()> advance)
     : m_db(db), m_messages(messages), m_advance(std::move(advance))
 {
@@ -28,10 +39,10 @@ bool UpgradeRun::isTolerated(int number)
     }
 }
 
-void UpgradeRun::handleError(const DbError &error)
+void UpgradeRun::handleError(const DbError &error, bool tolerated)
 {
     m_skip = true;
-    if (isTolerated(error.number))
+    if (tolerated && isTolerated(error.number))
         return;
     m_error = true;
     if (m_quiet || m_cancelled)
@@ -39,7 +50,7 @@ void UpgradeRun::handleError(const DbError &error)
     const Messages::Message question{
         QStringLiteral("Fejl"),
         QStringLiteral("Fejl ved opgradering af database. Vil du se andre fejlmeddelelser?") + QStringLiteral("\r\n\r\n")
-            + QStringLiteral("Fejlkode: ") + QString::number(error.number) + QStringLiteral(": ") + error.description,
+            + QStringLiteral("Fejlkode: ") + QString::number(reportedNumber(error)) + QStringLiteral(": ") + error.description,
         Messages::Icon::Question,
         Messages::Buttons(Messages::Yes) | Messages::No | Messages::Cancel,
         Messages::Yes,
@@ -72,7 +83,7 @@ bool UpgradeRun::lookupTable(const QString &table)
     if (m_db.lastError())
         handleError(m_db.lastError());
     else if (!found)
-        handleError(DbError::make(DbError::ItemNotFound, QStringLiteral("no such table: %1").arg(table)));
+        handleError(DbError::make(DbError::ItemNotFound, QStringLiteral("no such table: %1").arg(table)), true);
     return !m_skip;
 }
 
@@ -80,7 +91,12 @@ bool UpgradeRun::appendField(const QString &table, const ColumnDef &field)
 {
     if (m_cancelled)
         return false;
-    const bool ok = check(m_db.addColumn(table, field));
+    bool ok = false;
+    if (m_db.hasColumn(table, field.name))
+        handleError(DbError::make(DbError::FieldDefinedTwice, QStringLiteral("duplicate column name: %1").arg(field.name)),
+                    true);
+    else
+        ok = check(m_db.addColumn(table, field));
     advance();
     return ok;
 }
@@ -96,6 +112,11 @@ bool UpgradeRun::createTable(const QString &table, const std::vector<ColumnDef> 
     if (m_cancelled)
         return false;
     m_skip = false;
+    if (m_db.hasTable(table)) {
+        handleError(DbError::make(DbError::TableExists, QStringLiteral("table %1 already exists").arg(table)), true);
+        advance();
+        return false;
+    }
     QStringList declarations;
     for (const ColumnDef &f : fields)
         declarations << f.declaration();
@@ -123,7 +144,11 @@ bool UpgradeRun::createStoredQuery(const QString &name, const QString &sql)
     if (m_cancelled)
         return false;
     m_skip = false;
-    const bool ok = check(m_db.createStoredQuery(name, sql));
+    bool ok = false;
+    if (m_db.hasStoredQuery(name))
+        handleError(DbError::make(DbError::ObjectExists, QStringLiteral("view %1 already exists").arg(name)), true);
+    else
+        ok = check(m_db.createStoredQuery(name, sql));
     advance();
     return ok;
 }
@@ -133,7 +158,11 @@ bool UpgradeRun::changeStoredQuery(const QString &name, const QString &sql)
     if (m_cancelled)
         return false;
     m_skip = false;
-    const bool ok = check(m_db.setStoredQuerySql(name, sql));
+    bool ok = false;
+    if (!m_db.hasStoredQuery(name))
+        handleError(DbError::make(DbError::ItemNotFound, QStringLiteral("no such view: %1").arg(name)), true);
+    else
+        ok = check(m_db.setStoredQuerySql(name, sql));
     advance();
     return ok;
 }
@@ -144,10 +173,7 @@ bool UpgradeRun::execute(const QString &sql, const std::vector<Value> &params)
         return false;
     if (m_db.execute(sql, params))
         return true;
-    DbError error = m_db.lastError();
-    if (isTolerated(error.number))
-        error.number = sqlite3_extended_errcode(m_db.handle());
-    handleError(error);
+    handleError(m_db.lastError());
     return false;
 }
 

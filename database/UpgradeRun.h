@@ -45,9 +45,14 @@ public:
     // The step error handler: sets the skip flag; an error that is not
     // tolerated also sets the error flag and, unless quiet, asks the user
     // whether to see further errors (Cancel ends the run, No makes it quiet).
-    void handleError(const DbError &error);
-    // Hands the database's last error to the handler when ok is false;
-    // returns ok.
+    // An error is tolerated only when the operation at hand established it
+    // itself (the table it creates is there, the field it adds exists, the
+    // query it changes is missing) and passes `tolerated`: a failing
+    // statement that reads or changes rows, or a query text that does not
+    // work, is never taken for "already there" whatever its message says.
+    void handleError(const DbError &error, bool tolerated = false);
+    // Hands the database's last error to the handler, not tolerated, when
+    // ok is false; returns ok.
     bool check(bool ok);
 
     // Clears the skip flag and looks the table up; a missing table is the

@@ -5,6 +5,8 @@
 #include "database/SqlText.h"
 #include "database/UpgradeRun.h"
 
+#include <sqlite3.h>
+
 namespace devires::UpgradeSteps {
 
 namespace {
@@ -225,13 +227,17 @@ void step8(UpgradeRun &run)
         if (!run.check(db.dropStoredQuery(view[0].toText())))
             return;
 
-    // A Temp left behind by an interrupted conversion is used as it is.
-    if (!db.addColumn(Deltagere, textField(temp, 10))) {
-        const DbError error = db.lastError();
-        run.handleError(error);
-        if (!UpgradeRun::isTolerated(error.number))
-            return;
+    // The values come from Forening; without it there is nothing to keep,
+    // and the field must not be dropped or replaced.
+    if (!db.hasColumn(Deltagere, forening)) {
+        run.handleError(DbError::make(SQLITE_ERROR, QStringLiteral("no such column: Deltagere.Forening")));
+        return;
     }
+    // A Temp left behind by an interrupted conversion is used as it is.
+    if (db.hasColumn(Deltagere, temp))
+        run.handleError(DbError::make(DbError::FieldDefinedTwice, QStringLiteral("duplicate column name: Temp")), true);
+    else if (!run.check(db.addColumn(Deltagere, textField(temp, 10))))
+        return;
     if (!run.execute(QStringLiteral("UPDATE Deltagere SET %1 = %2").arg(sqlIdentifier(temp), sqlIdentifier(forening))))
         return;
     if (!run.check(db.dropColumn(Deltagere, forening)))

@@ -2,43 +2,46 @@
 
 #include "database/Repair.h"
 #include "database/TemplateRebuild.h"
-#include "support/Busy.h"
-#include "support/Messages.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
+#include "support/Busy.h"
 
 namespace devires {
 
 namespace {
 
-// Reopens, upgrades and reloads; on failure the busy pointer goes and the
-// given text is shown. The program then has no open database until the next
-// successful repair, upgrade or start.
-bool reopen(Session &session, Messages &messages, const QString &failureText)
+// Reopens, upgrades and reloads after the procedure, whatever it did, so the
+// program always tries to have its database back. A failure to reopen is
+// added to the procedure's outcome under the given text.
+Outcome reopenAfter(Outcome outcome, Session &session, Messages &messages, const QString &failureText)
 {
-    const bool ok = ReopenMemberDatabase(session, messages);
-    ResetBusy();
-    if (!ok && !session.quitRequested)
-        messages.error(failureText);
-    return ok;
+    const Outcome reopened = ReopenMemberDatabase(session, messages);
+    if (reopened.ok() || session.quitRequested)
+        return outcome;
+    const QString reopenText = reopened.message().isEmpty() ? failureText : failureText + QStringLiteral("\r\n\r\n") + reopened.message();
+    if (outcome.ok())
+        return Outcome::failed(reopenText);
+    outcome.text = outcome.message() + QStringLiteral("\r\n\r\n") + reopenText;
+    outcome.detail.clear();
+    return outcome;
 }
 
 } // namespace
 
-bool RunTemplateUpgrade(Session &session, Messages &messages)
+Outcome RunTemplateUpgrade(Session &session, Messages &messages)
 {
-    SetBusy(true);
+    BusyScope busy;
     session.memberDb.close();
-    const bool rebuilt = UpgradeByTemplate(session.appFolder, messages);
-    return reopen(session, messages, QStringLiteral("Fejl ved opgradering af database.")) && rebuilt;
+    return reopenAfter(UpgradeByTemplate(session.appFolder, messages), session, messages,
+                       QStringLiteral("Fejl ved opgradering af database."));
 }
 
-bool RunRepair(Session &session, Messages &messages, RepairReport *report)
+Outcome RunRepair(Session &session, Messages &messages, RepairReport *report)
 {
-    SetBusy(true);
+    BusyScope busy;
     session.memberDb.close();
-    const bool repaired = RepairDatabase(session.appFolder, messages, report);
-    return reopen(session, messages, QStringLiteral("Fejl ved reparation af database.")) && repaired;
+    return reopenAfter(RepairDatabase(session.appFolder, messages, report), session, messages,
+                       QStringLiteral("Fejl ved reparation af database."));
 }
 
 } // namespace devires

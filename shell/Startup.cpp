@@ -1,8 +1,11 @@
 #include "shell/Startup.h"
 
+#include "database/FileNames.h"
+#include "database/MemberFiles.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "support/AppFolder.h"
+#include "support/FileReplace.h"
 #include "support/IniFile.h"
 #include "support/Messages.h"
 #include "shell/Session.h"
@@ -14,60 +17,63 @@ namespace devires {
 
 namespace {
 
-const QString MemberDbName = QStringLiteral("medldata.mdb");
-const QString TemplateName = QStringLiteral("TOM.MDB");
-
-// Copies the template to a new member database, writing beside it and renaming
-// so that a failed copy never leaves half a database behind.
-bool createFromTemplate(const Session &session, const QString &target, Messages &messages)
+// Copies the template to a new member database, writing beside it and
+// renaming, so that a failed copy never leaves half a database behind and a
+// database another program made meanwhile is never overwritten.
+Outcome createFromTemplate(const Session &session, const QString &target)
 {
-    QString source = session.filePath(TemplateName);
+    QString source = session.filePath(FileNames::Template);
     if (!QFile::exists(source) && !session.installedTemplate.isEmpty())
         source = session.installedTemplate;
-    if (!QFile::exists(source)) {
-        messages.error(QStringLiteral("Databasen %1 findes ikke, og skabelonen %2 mangler i programmappen %3.")
-                           .arg(MemberDbName, TemplateName, session.appFolder));
-        return false;
-    }
-    const QString partial = target + QStringLiteral(".ny");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial) || !QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        messages.error(QStringLiteral("Databasen %1 kunne ikke oprettes ud fra skabelonen %2.").arg(target, source));
-        return false;
-    }
-    // The template may be installed read-only; the copy must not be.
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
-    return true;
+    if (!QFile::exists(source))
+        return Outcome::failed(QStringLiteral("Databasen %1 findes ikke, og skabelonen %2 mangler i programmappen %3.")
+                                   .arg(FileNames::MemberDb, FileNames::Template, session.appFolder));
+    if (Outcome check = MemberFiles::checkTemplate(source); !check.ok())
+        return check;
+    QString error;
+    if (!copyFileAsNew(source, target, &error) && !QFile::exists(target))
+        return Outcome::failed(QStringLiteral("Databasen %1 kunne ikke oprettes ud fra skabelonen.").arg(FileNames::MemberDb),
+                               error);
+    return Outcome::done();
 }
 
-bool openUpgradeLoad(Session &session, const QString &path, Messages &messages, const std::function<void()> &advance)
+Outcome openUpgradeLoad(Session &session, const QString &path, Messages &messages, const std::function<void()> &advance)
 {
     if (!session.memberDb.open(path)) {
         const DbError &e = session.memberDb.lastError();
         if (e.number == DbError::NotADatabase)
-            messages.error(QStringLiteral("Filen %1 er ikke en database, som dette program kan åbne. Den kan stamme fra "
-                                          "en ældre version af programmet, der brugte et andet databaseformat. "
-                                          "Filen er ikke ændret.")
-                               .arg(QFileInfo(path).fileName()));
-        else
-            messages.error(e.description);
-        return false;
+            return Outcome::refused(MemberFiles::foreignFileText(QFileInfo(path).fileName()));
+        return Outcome::failed(QStringLiteral("Databasen %1 kunne ikke åbnes.").arg(QFileInfo(path).fileName()),
+                               e.description);
     }
+    if (!MemberFiles::isMemberDatabase(session.memberDb)) {
+        session.memberDb.close();
+        return Outcome::refused(MemberFiles::foreignFileText(QFileInfo(path).fileName()));
+    }
+    Outcome outcome;
     switch (UpgradeSchema(session.memberDb, messages, advance)) {
     case UpgradeResult::Current:
     case UpgradeResult::Upgraded:
         break;
+    case UpgradeResult::Incomplete:
+        // Every error was put to the user as it happened; the program goes
+        // on and the next start repeats the steps.
+        outcome = Outcome::failed(QString());
+        break;
     case UpgradeResult::Cancelled:
         session.quitRequested = true;
-        [[fallthrough]];
-    case UpgradeResult::Failed:
         session.memberDb.close();
-        return false;
+        return Outcome::failed(QString());
+    case UpgradeResult::Failed:
+        // Only the upgrade ends; the database stays open and the settings load.
+        outcome = Outcome::failed(QStringLiteral("Databasens version kunne ikke læses, så databasen er ikke opgraderet."),
+                                  session.memberDb.lastError().description);
+        break;
     }
     // A failed load has told the user; the stakes then stay 0 and the program goes on.
-    LoadSettings(session.memberDb, session.settings, messages);
-    return true;
+    if (!LoadSettings(session.memberDb, session.settings, messages) && outcome.ok())
+        outcome = Outcome::failed(QString());
+    return outcome;
 }
 
 } // namespace
@@ -92,19 +98,20 @@ QString ReadCountryCode(const QString &appFolder)
     return IniFile::read(config, QStringLiteral("Generelt"), QStringLiteral("Land"), QStringLiteral("DK"), 100);
 }
 
-bool OpenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance)
+Outcome OpenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance)
 {
     session.memberDb.close();
-    const QString path = session.filePath(MemberDbName);
-    if (!QFile::exists(path) && !createFromTemplate(session, path, messages))
-        return false;
+    const QString path = session.filePath(FileNames::MemberDb);
+    if (!QFile::exists(path))
+        if (Outcome created = createFromTemplate(session, path); !created.ok())
+            return created;
     return openUpgradeLoad(session, path, messages, advance);
 }
 
-bool ReopenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance)
+Outcome ReopenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance)
 {
     session.memberDb.close();
-    return openUpgradeLoad(session, session.filePath(MemberDbName), messages, advance);
+    return openUpgradeLoad(session, session.filePath(FileNames::MemberDb), messages, advance);
 }
 
 } // namespace devires

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Outcome.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,14 +27,19 @@ QString ReadCountryCode(const QString &appFolder);
 // opens medldata.mdb in the session's program folder (copying TOM.MDB to it
 // first when it does not exist), brings the schema to the current version and
 // loads the settings. `advance` is called between the steps (the splash
-// progress). Returns false after telling the user why through messages; the
-// session then has no open database. A medldata.mdb that is not a database of
-// this program is never overwritten.
-bool OpenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance = {});
+// progress); the upgrade's questions go through messages.
+//
+// Done when all of it worked. Otherwise the outcome says what went wrong
+// (its text is empty when the user was told on the way: an upgrade error, a
+// failed settings load); session.memberDb tells whether the database is open
+// all the same (an upgrade that failed or could not read the version leaves
+// it open). A medldata.mdb that is not a database of this program is never
+// changed (Refused); a broken template is never copied.
+Outcome OpenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance = {});
 
 // Closes and reopens the member database and runs the upgrade and the settings
 // load again, as after a repair, an upgrade or a restore. Never creates the
 // file from the template.
-bool ReopenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance = {});
+Outcome ReopenMemberDatabase(Session &session, Messages &messages, const std::function<void()> &advance = {});
 
 } // namespace devires

@@ -4,13 +4,30 @@
 
 namespace devires {
 
-// Puts `source` in the place of `target` in one step (a rename), so that the
-// target is never missing or half written. Both must be on the same file
-// system. On failure returns false with a description in *error.
+// The one way a file of the program takes the place of another: the new
+// content is written beside the target, flushed to disk, renamed over it in
+// one step and the folder flushed, so that after a crash or a full disk the
+// target is either the old file or the new one, never a mixture or missing.
+// Every function returns false with a Danish description in *error (the
+// system's own text after it) and leaves the target as it was.
+
+// Puts `source`, a finished file beside the target, in the place of `target`.
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
 
-// Copies `source` to `target`, writing beside the target and renaming, so a
-// failed copy leaves the old target as it was.
+// Copies `source` over `target` through a file beside the target.
 bool copyFileOver(const QString &source, const QString &target, QString *error = nullptr);
+
+// Copies `source` to `target`, which must not exist: when another program
+// created it meanwhile, that file stays and this returns false.
+bool copyFileAsNew(const QString &source, const QString &target, QString *error = nullptr);
+
+// Gives an existing file a second name (a hard link) without opening it;
+// false where the file system has no links or `link` exists.
+bool linkFile(const QString &source, const QString &link);
+
+// Flushes a file's content to disk. Never call it on a database that an
+// SQLite connection of this process has open: closing any other handle on
+// the file drops that connection's locks.
+bool flushFile(const QString &path);
 
 } // namespace devires

@@ -2,6 +2,7 @@
 // program's resources: make_template <output file>.
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "support/FileReplace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,9 +31,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        err << "make_template: cannot write " << target << '\n';
+    QString error;
+    if (!replaceFile(partial, target, &error)) {
+        err << "make_template: " << error << '\n';
+        QFile::remove(partial);
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "shell/DatabaseMaintenance.h"
 #include "shell/ProgramIcon.h"
 #include "support/Messages.h"
+#include "support/Outcome.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 
@@ -177,7 +178,7 @@ void Main::repairDatabase()
 {
     if (refuseWithChildrenOpen(QStringLiteral("Luk alle vinduer før reparation af databasen.")))
         return;
-    RunRepair(m_session, m_messages);
+    tell(m_messages, RunRepair(m_session, m_messages));
     afterDatabaseReplaced();
 }
 
@@ -185,7 +186,7 @@ void Main::upgradeDatabase()
 {
     if (refuseWithChildrenOpen(QStringLiteral("Luk alle vinduer før opgradering af databasen.")))
         return;
-    RunTemplateUpgrade(m_session, m_messages);
+    tell(m_messages, RunTemplateUpgrade(m_session, m_messages));
     afterDatabaseReplaced();
 }
 

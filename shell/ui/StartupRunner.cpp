@@ -4,6 +4,7 @@
 #include "support/Busy.h"
 #include "support/Clock.h"
 #include "support/Messages.h"
+#include "support/Outcome.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 #include "shell/WeekRules.h"
@@ -93,8 +94,12 @@ bool StartupRunner::start(bool &firstSeeding, QString &failure)
     };
     advance();
 
-    // Opening, upgrade and settings tell the user themselves what failed.
-    if (!OpenMemberDatabase(m_session, m_messages, advance))
+    // The upgrade asks its questions on the way; what went wrong is shown
+    // here. An upgrade that failed leaves the database open, and the program
+    // goes on with it.
+    const Outcome opened = OpenMemberDatabase(m_session, m_messages, advance);
+    tell(m_messages, opened);
+    if (!m_session.memberDb.isOpen())
         return false;
     advance();
     // The report engine is made here.

@@ -3,12 +3,15 @@
 
 #include "../database/OldSchemaFixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace devires;
 
@@ -109,8 +112,7 @@ TEST(Cli, UpgradeAndRepairKeepTheData)
 
     CliRun r = run({QStringLiteral("--folder"), folder, QStringLiteral("upgrade")});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("version 10\n"));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Opgradering færdig.")));
+    EXPECT_EQ(r.out, QStringLiteral("Opgradering færdig.\nversion 10\n"));
 
     r = run({QStringLiteral("--folder"), folder, QStringLiteral("repair")});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
@@ -152,4 +154,132 @@ TEST(Cli, InitBringsOlderDatabasesToTheCurrentVersion)
                               QStringLiteral("SELECT count(*) AS n FROM Q_Regnskab")});
         EXPECT_EQ(q.out, QStringLiteral("n\n%1\n").arg(entries)) << f.name << ": " << q.err.toStdString();
     }
+}
+
+// The exit code follows from what the procedure reports, not from which boxes
+// were shown: an upgrade step that failed is a failure of init.
+TEST(Cli, InitFailsWhenAnUpgradeStepFailed)
+{
+    QTemporaryDir dir;
+    {
+        Database db;
+        ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("medldata.mdb"))));
+        ASSERT_TRUE(OldSchema::buildCurrentWithVersion(db, 8));
+        for (const QString &q : db.storedQueryNames())
+            ASSERT_TRUE(db.dropStoredQuery(q));
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Deltagere DROP COLUMN Forening")));
+    }
+    const CliRun r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("--no"), QStringLiteral("init")});
+    EXPECT_EQ(r.rc, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("version 8\n")) << "the version stays, so the next start tries again";
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Fejl ved opgradering af database."))) << r.err.toStdString();
+}
+
+namespace {
+
+// A program folder whose database has enough rows that a repair or a rebuild
+// takes a while.
+void fillFolder(const QTemporaryDir &dir, int entries)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEVIRES_PROGRAM_DIR "/TOM.MDB"), dir.filePath(QStringLiteral("TOM.MDB"))));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("TOM.MDB")), dir.filePath(QStringLiteral("medldata.mdb"))));
+    QFile::setPermissions(dir.filePath(QStringLiteral("medldata.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    Database db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+    Transaction tx(db);
+    for (int i = 0; i < entries; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer, Kommentarer) VALUES (20, '92', ?, ?)"),
+                               {QStringLiteral("220-14-%1").arg(i, 5, 10, QLatin1Char('0')), QString(60, QLatin1Char('k'))}));
+    ASSERT_TRUE(tx.commit());
+}
+
+QProcess *startCli(const QStringList &args)
+{
+    auto *p = new QProcess;
+    p->setProgram(QStringLiteral(DEVIRES_PROGRAM_DIR "/devires"));
+    p->setArguments(args);
+    p->start();
+    return p;
+}
+
+} // namespace
+
+// Another program writes while the command line repairs or rebuilds the same
+// file. A commit either lands in the file that stays or is refused; a
+// commit that succeeded is never lost.
+TEST(Cli, AWriterBesideARepairOrRebuildLosesNoCommit)
+{
+    for (const char *command : {"repair", "upgrade"}) {
+        SCOPED_TRACE(command);
+        QTemporaryDir dir;
+        fillFolder(dir, 20000);
+        Database writer;
+        ASSERT_TRUE(writer.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+        writer.setBusyTimeout(20);
+
+        std::unique_ptr<QProcess> cli(startCli({QStringLiteral("--folder"), dir.path(), QString::fromUtf8(command)}));
+        ASSERT_TRUE(cli->waitForStarted());
+        QStringList committed;
+        int refused = 0;
+        // Writing goes on for a while after the command ended, into whatever
+        // file the writer has open.
+        int afterwards = 0, committedAfterwards = 0;
+        for (int i = 0; afterwards < 20; ++i) {
+            if (cli->state() == QProcess::NotRunning)
+                ++afterwards;
+            const QString ring = QStringLiteral("W-%1").arg(i);
+            Transaction tx(writer);
+            if (writer.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES (?)"), {ring}) && tx.commit())
+                committed << ring;
+            else
+                ++refused;
+            if (afterwards > 0 && committed.contains(ring))
+                ++committedAfterwards;
+            // A person writes now and then, not without pause.
+            cli->waitForFinished(10);
+            if (i > 3000)
+                break;
+        }
+        ASSERT_EQ(cli->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli->exitCode(), 0) << cli->readAllStandardError().toStdString();
+        writer.close();
+
+        Database reader;
+        ASSERT_TRUE(reader.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+        QStringList saved;
+        for (const Row &r : reader.select(QStringLiteral("SELECT Ringnummer FROM Duer ORDER BY rowid")).value_or(std::vector<Row>{}))
+            saved << r[0].toText();
+        QStringList missing;
+        for (const QString &ring : committed)
+            if (!saved.contains(ring))
+                missing << ring;
+        EXPECT_EQ(missing, QStringList()) << committed.size() << " committed, " << refused << " refused";
+        // The writer was refused at most once on the replaced file, then
+        // carried on in the new one.
+        EXPECT_GE(committedAfterwards, 19);
+        EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt(), 20000);
+    }
+}
+
+// Two rebuilds of one folder at once: each works on a file of its own and
+// holds the database while it does, so every row survives both.
+TEST(Cli, TwoRebuildsAtOnceKeepEveryRow)
+{
+    QTemporaryDir dir;
+    fillFolder(dir, 20000);
+    const QStringList args{QStringLiteral("--folder"), dir.path(), QStringLiteral("upgrade")};
+    std::unique_ptr<QProcess> first(startCli(args)), second(startCli(args));
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_TRUE(second->waitForFinished(60000));
+    for (QProcess *p : {first.get(), second.get()}) {
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        // Done, or refused because the other one held the database too long.
+        EXPECT_TRUE(p->exitCode() == 0 || err.contains(QStringLiteral("bruges lige nu"))) << err.toStdString();
+    }
+    Database db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt(), 20000);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Dummy")).toInt(), 100);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("TEMP*")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal")}, QDir::Files), QStringList());
 }

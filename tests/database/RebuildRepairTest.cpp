@@ -1,12 +1,20 @@
 #include "database/Database.h"
+#include "database/FileNames.h"
+#include "database/MemberFiles.h"
+#include "support/Clock.h"
 #include "database/Repair.h"
 #include "database/Schema.h"
 #include "database/TemplateRebuild.h"
 #include "support/ScriptedMessages.h"
 
+#include "OldSchemaFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -66,11 +74,21 @@ protected:
         ASSERT_TRUE(tx.commit());
     }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
+public:
+    QString path(const QString &name) const { return dir().filePath(name); }
     QString member() const { return path(QStringLiteral("medldata.mdb")); }
-    QString folder() const { return dir.path() + QLatin1Char('/'); }
+    QString folder() const { return dir().path() + QLatin1Char('/'); }
 
-    QTemporaryDir dir;
+    // A new folder with a new member database, for each case of a table.
+    void renew()
+    {
+        m_dir.emplace();
+        SetUp();
+    }
+    QTemporaryDir &dir() { return *m_dir; }
+    const QTemporaryDir &dir() const { return *m_dir; }
+
+    std::optional<QTemporaryDir> m_dir{std::in_place};
     ScriptedMessages messages;
 };
 
@@ -80,12 +98,17 @@ TEST_F(ProgramFolder, TemplateRebuildKeepsEveryRowOfEveryTable)
 {
     const QStringList tables = TemplateRebuildTables();
     const QStringList before = contents(member(), tables);
-    ASSERT_TRUE(UpgradeByTemplate(folder(), messages));
+    QFile leftover(path(QStringLiteral("TEMP-1-1.MDB")));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left by a run that was cut short");
+    leftover.close();
+    const Outcome outcome = UpgradeByTemplate(folder(), messages);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_EQ(outcome.text, QStringLiteral("Opgradering færdig."));
+    EXPECT_EQ(outcome.icon, Messages::Icon::Exclamation);
+    EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(contents(member(), tables), before);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Opgradering færdig."));
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Info"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("TEMP.MDB"))));
+    EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("TEMP*")}, QDir::Files), QStringList()) << "no work file stays";
 
     Database db;
     ASSERT_TRUE(db.open(member()));
@@ -108,7 +131,8 @@ TEST_F(ProgramFolder, TemplateRebuildFillsMissingFieldsWithDefaults)
             "INSERT INTO Duer VALUES ('220-14-0003', 'U', NULL);"
             "DROP TABLE Statistik;"))) << db.lastError().description.toStdString();
     }
-    ASSERT_TRUE(UpgradeByTemplate(folder(), messages)) << messages.texts().join(u'\n').toStdString();
+    const Outcome outcome = UpgradeByTemplate(folder(), messages);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     Database db;
     ASSERT_TRUE(db.open(member()));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT Kommentarer FROM Deltagere")).isNull());
@@ -121,14 +145,70 @@ TEST_F(ProgramFolder, TemplateRebuildFillsMissingFieldsWithDefaults)
     EXPECT_TRUE(db.select(QStringLiteral("SELECT * FROM Q_Regnskab")).has_value()) << "the template's queries are back";
 }
 
-TEST_F(ProgramFolder, TemplateRebuildWithoutTemplateChangesNothing)
+// A version-0 file has no Dummy table: the template's numbers must stay, or
+// every entry form loses its blank lines.
+TEST_F(ProgramFolder, TemplateRebuildOfAVersionZeroFileKeepsTheTemplatesOwnRows)
 {
-    ASSERT_TRUE(QFile::remove(path(QStringLiteral("TOM.MDB"))));
-    const QByteArray before = fileBytes(member());
-    EXPECT_FALSE(UpgradeByTemplate(folder(), messages));
-    EXPECT_EQ(fileBytes(member()), before);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Fejl"));
+    ASSERT_TRUE(QFile::remove(member()));
+    {
+        Database db;
+        ASSERT_TRUE(db.create(member()));
+        ASSERT_TRUE(OldSchema::buildVersion0(db)) << db.lastError().description.toStdString();
+    }
+    const Outcome outcome = UpgradeByTemplate(folder(), messages);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    Database db;
+    ASSERT_TRUE(db.open(member()));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Dummy")).toInt(), 100);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Generelt")).toInt(), 10);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt(), 6);
+    const auto blank = db.select(QStringLiteral("SELECT * FROM Q_Anmeld_Tom WHERE Uge = 18 AND Farvekode = '91'"));
+    ASSERT_TRUE(blank.has_value()) << db.lastError().description.toStdString();
+    EXPECT_GT(blank->size(), 0u) << "blank lines pad the entry form";
+}
+
+// Every refusal leaves medldata.mdb byte for byte as it was.
+TEST_F(ProgramFolder, TemplateRebuildRefusesWhatItCannotUse)
+{
+    struct Case {
+        const char *why;
+        std::function<void(ProgramFolder &)> arrange;
+        const char *textPart;
+    };
+    const auto editTemplate = [](const char *sql) {
+        return [sql](ProgramFolder &f) {
+            Database t;
+            ASSERT_TRUE(t.open(f.path(QStringLiteral("TOM.MDB"))));
+            ASSERT_TRUE(t.executeScript(QString::fromUtf8(sql))) << t.lastError().description.toStdString();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"no template", [](ProgramFolder &f) { ASSERT_TRUE(QFile::remove(f.path(QStringLiteral("TOM.MDB")))); }, "findes ikke"},
+        {"a template without a member table", editTemplate("DROP TABLE Kapflyvninger_X;"), "Kapflyvninger_X mangler"},
+        {"a template of another version", editTemplate("UPDATE Generelt SET Version = 7;"), "version 7"},
+        {"an SQLite file of another program", [](ProgramFolder &f) {
+             ASSERT_TRUE(QFile::remove(f.member()));
+             Database other;
+             ASSERT_TRUE(other.create(f.member()));
+             ASSERT_TRUE(other.executeScript(QStringLiteral("CREATE TABLE Kunder (Navn TEXT); INSERT INTO Kunder VALUES ('Hansen');")));
+         }, "ikke en database"},
+        {"a file of another format", [](ProgramFolder &f) {
+             QFile file(f.member());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, 'j'));
+         }, "ikke en database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        renew();
+        c.arrange(*this);
+        const QByteArray before = fileBytes(member());
+        const Outcome outcome = UpgradeByTemplate(folder(), messages);
+        EXPECT_EQ(outcome.status, Outcome::Status::Refused) << outcome.message().toStdString();
+        EXPECT_TRUE(outcome.message().contains(QString::fromUtf8(c.textPart))) << outcome.message().toStdString();
+        EXPECT_EQ(fileBytes(member()), before);
+        EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("TEMP*")}, QDir::Files), QStringList());
+    }
 }
 
 TEST_F(ProgramFolder, RepairCompactsASoundFileDespiteALeftoverWorkFile)
@@ -150,18 +230,21 @@ TEST_F(ProgramFolder, RepairCompactsASoundFileDespiteALeftoverWorkFile)
     const qint64 sizeBefore = QFileInfo(member()).size();
 
     RepairReport report;
-    ASSERT_TRUE(RepairDatabase(folder(), messages, &report)) << messages.texts().join(u'\n').toStdString();
+    const Outcome outcome = RepairDatabase(folder(), messages, &report);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.text.isEmpty());
     EXPECT_TRUE(report.compacted);
     EXPECT_FALSE(report.salvaged);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_LT(QFileInfo(member()).size(), sizeBefore);
     EXPECT_EQ(contents(member(), TemplateRebuildTables()), before);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tempdata.mdb"))));
+    EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("tempdata*")}, QDir::Files), QStringList());
 }
 
 TEST_F(ProgramFolder, RepairSalvagesTheReadableRowsOfADamagedFileAndKeepsIt)
 {
     int damagedPage = 0, pageSize = 0;
+    qint64 onDamagedPage = 0;
     {
         Database db;
         ASSERT_TRUE(db.open(member()));
@@ -172,9 +255,10 @@ TEST_F(ProgramFolder, RepairSalvagesTheReadableRowsOfADamagedFileAndKeepsIt)
         ASSERT_TRUE(tx.commit());
         pageSize = int(db.scalar(QStringLiteral("PRAGMA page_size")).toInt());
         const auto leaves = db.select(QStringLiteral(
-            "SELECT pageno FROM dbstat WHERE name = 'Deltagere' AND pagetype = 'leaf' ORDER BY pageno"));
+            "SELECT pageno, ncell FROM dbstat WHERE name = 'Deltagere' AND pagetype = 'leaf' ORDER BY pageno"));
         ASSERT_TRUE(leaves && leaves->size() > 10);
         damagedPage = int((*leaves)[leaves->size() / 2][0].toInt());
+        onDamagedPage = (*leaves)[leaves->size() / 2][1].toInt();
     }
     {
         QFile f(member());
@@ -184,37 +268,77 @@ TEST_F(ProgramFolder, RepairSalvagesTheReadableRowsOfADamagedFileAndKeepsIt)
     }
     const QByteArray damaged = fileBytes(member());
 
+    const Clock::Pinned at(QDateTime(QDate(2026, 5, 9), QTime(14, 30, 5)));
     RepairReport report;
-    ASSERT_TRUE(RepairDatabase(folder(), messages, &report)) << messages.texts().join(u'\n').toStdString();
+    const Outcome outcome = RepairDatabase(folder(), messages, &report);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     EXPECT_TRUE(report.salvaged);
-    ASSERT_EQ(report.lostRows.size(), 1) << report.lostRows.join(u',').toStdString();
-    EXPECT_TRUE(report.lostRows[0].startsWith(QStringLiteral("Deltagere: "))) << report.lostRows[0].toStdString();
-    EXPECT_EQ(fileBytes(report.damagedCopy), damaged) << "the damaged original is kept as it was";
-    EXPECT_TRUE(report.damagedCopy.contains(QStringLiteral("beskadiget")));
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Deltagere")));
+    // The page is garbage through and through, so how many rows it held cannot be read either.
+    EXPECT_EQ(report.lostRows, QStringList{QStringLiteral("Deltagere: et ukendt antal rækker")});
+    EXPECT_EQ(QFileInfo(report.keptCopy).fileName(), QStringLiteral("medldata-beskadiget-20260509-143005.mdb"));
+    EXPECT_EQ(fileBytes(report.keptCopy), damaged) << "the damaged original is kept as it was";
+    EXPECT_TRUE(outcome.text.contains(QStringLiteral("Deltagere"))) << outcome.text.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << "the caller presents the outcome";
 
     Database db;
     ASSERT_TRUE(db.open(member()));
     EXPECT_TRUE(db.integrityCheck());
-    const qint64 saved = db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt();
-    EXPECT_GT(saved, 2800) << "rows on both sides of the damaged page are saved";
-    EXPECT_LT(saved, 3001);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt(), 3001 - onDamagedPage)
+        << "every row of every other page is saved";
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Kommentarer FROM Kapflyvninger_X")).toText(), QStringLiteral("Regn"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Duer")).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Dummy")).toInt(), 100);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Generelt")).toInt(), 10);
 }
 
-TEST_F(ProgramFolder, RepairOfAForeignFileLeavesItAlone)
+// A file the program cannot use: No leaves it alone; Yes puts it aside whole
+// and starts from the template.
+TEST_F(ProgramFolder, RepairOffersToPutAFileOfAnotherKindAside)
 {
-    const QByteArray foreign = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, 'j');
-    {
-        QFile f(member());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(foreign);
+    struct Case {
+        const char *why;
+        QByteArray bytes; // empty: an SQLite file of another program
+        Messages::Button answer;
+    };
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, 'j');
+    const std::vector<Case> cases = {
+        {"another format, No", jet, Messages::No},
+        {"another format, Yes", jet, Messages::Yes},
+        {"another program's SQLite file, No", {}, Messages::No},
+        {"another program's SQLite file, Yes", {}, Messages::Yes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir folderDir;
+        const QString memberPath = folderDir.filePath(QStringLiteral("medldata.mdb"));
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("TOM.MDB")), folderDir.filePath(QStringLiteral("TOM.MDB"))));
+        if (c.bytes.isEmpty()) {
+            Database other;
+            ASSERT_TRUE(other.create(memberPath));
+            ASSERT_TRUE(other.executeScript(QStringLiteral("CREATE TABLE Kunder (Navn TEXT); INSERT INTO Kunder VALUES ('Hansen');")));
+        } else {
+            QFile f(memberPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const QByteArray before = fileBytes(memberPath);
+        ScriptedMessages answers({c.answer});
+        RepairReport report;
+        const Outcome outcome = RepairDatabase(folderDir.path() + QLatin1Char('/'), answers, &report);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown()[0].icon, Messages::Icon::Question);
+        if (c.answer == Messages::No) {
+            EXPECT_EQ(outcome.status, Outcome::Status::Refused);
+            EXPECT_EQ(fileBytes(memberPath), before);
+            EXPECT_EQ(QDir(folderDir.path()).entryList(QDir::Files).size(), 2);
+        } else {
+            ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+            EXPECT_TRUE(report.putAside);
+            EXPECT_TRUE(QFileInfo(report.keptCopy).fileName().startsWith(QStringLiteral("medldata-ukendt-")));
+            EXPECT_EQ(fileBytes(report.keptCopy), before);
+            Database db;
+            ASSERT_TRUE(db.open(memberPath));
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Generelt")).toInt(), 10);
+        }
     }
-    EXPECT_FALSE(RepairDatabase(folder(), messages));
-    EXPECT_EQ(fileBytes(member()), foreign);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Fejl ved reparation af database.")));
 }

@@ -239,15 +239,51 @@ TEST_F(UpgradeTest, CurrentOrNewerVersionLeavesTheFileUntouched)
     }
 }
 
-TEST_F(UpgradeTest, UnreadableVersionShowsTheErrorAndChangesNothing)
+TEST_F(UpgradeTest, UnreadableVersionReportsTheErrorAndChangesNothing)
 {
     exec(QStringLiteral("CREATE TABLE Andet (x)"));
     EXPECT_EQ(upgrade(), UpgradeResult::Failed);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Fejl"));
-    EXPECT_EQ(messages.shown()[0].icon, Messages::Icon::Exclamation);
-    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Generelt"))) << str(messages.shown()[0].text);
+    EXPECT_TRUE(messages.shown().isEmpty()) << "the caller presents the error";
+    EXPECT_TRUE(db.lastError().description.contains(QStringLiteral("Generelt"))) << str(db.lastError().description);
+    EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(db.tableNames(), QStringList{QStringLiteral("Andet")});
+}
+
+// A step must not take a failure for "already there" because of the words of
+// SQLite's message: a missing Forening is not a field that was converted
+// before, and a query text that does not work is not a query that exists.
+// Either must keep the version from being written over a broken schema.
+TEST_F(UpgradeTest, MissingFieldsAndBrokenTextsAreErrorsNotToleratedOnes)
+{
+    struct Case {
+        const char *why;
+        const char *arrange;
+    };
+    const Case cases[] = {
+        {"Deltagere has no Forening to convert",
+         "UPDATE Generelt SET Version = 8; ALTER TABLE Deltagere DROP COLUMN Forening;"},
+        {"a stored query's new text names a field the table lacks",
+         "UPDATE Generelt SET Version = 7; ALTER TABLE Kapflyvninger DROP COLUMN Gebyr;"
+         " CREATE VIEW Q_Regnskab AS SELECT 1 AS Uge;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        db.close();
+        QFile::remove(path());
+        ASSERT_TRUE(db.create(path()));
+        ASSERT_TRUE(OldSchema::buildCurrentWithVersion(db, 10)) << str(db.lastError().description);
+        // SQLite checks every view when a column goes; these come back with the steps.
+        for (const QString &q : db.storedQueryNames())
+            ASSERT_TRUE(db.dropStoredQuery(q));
+        ASSERT_TRUE(db.executeScript(QString::fromUtf8(c.arrange))) << str(db.lastError().description);
+        const std::optional<int> before = Schema::readVersion(db);
+        messages = ScriptedMessages({Messages::No});
+
+        EXPECT_EQ(upgrade(), UpgradeResult::Incomplete);
+        ASSERT_FALSE(messages.shown().isEmpty()) << "the error takes the error path";
+        EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Fejl ved opgradering af database.")));
+        EXPECT_EQ(Schema::readVersion(db), before) << "the version is not written over a broken schema";
+    }
 }
 
 // The whole road from the first version: the result has the template's
@@ -510,8 +546,8 @@ TEST_F(UpgradeTest, UnexpectedErrorsAskTheUser)
         bool laterStepsRan;
     };
     const Case cases[] = {
-        {"Yes shows the next error too", {Messages::Yes, Messages::Yes}, 2, UpgradeResult::Upgraded, true},
-        {"No keeps the run going without further messages", {Messages::No}, 1, UpgradeResult::Upgraded, true},
+        {"Yes shows the next error too", {Messages::Yes, Messages::Yes}, 2, UpgradeResult::Incomplete, true},
+        {"No keeps the run going without further messages", {Messages::No}, 1, UpgradeResult::Incomplete, true},
         {"Cancel ends the run at the first error", {Messages::Cancel}, 1, UpgradeResult::Cancelled, false},
     };
     const QString question = QStringLiteral("Fejl ved opgradering af database. Vil du se andre fejlmeddelelser?\r\n\r\n"

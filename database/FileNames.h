@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace devires {
+
+// The files of the program folder that the database procedures work on.
+namespace FileNames {
+
+// The loft's database.
+inline const QString MemberDb = QStringLiteral("medldata.mdb");
+// The empty database at the current schema, the source of a new database and
+// of a rebuild.
+inline const QString Template = QStringLiteral("TOM.MDB");
+// Work files: the compacted or salvaged copy of a repair, the new file of a
+// rebuild. Each run gives its own a unique suffix ("tempdata-<n>.mdb") and
+// clears those of runs that were cut short; the patterns find them.
+inline const QString RepairWork = QStringLiteral("tempdata");
+inline const QString RebuildWork = QStringLiteral("TEMP");
+// Kept originals: "medldata-beskadiget-<date>-<time>.mdb" for a damaged file
+// that was salvaged, "medldata-ukendt-<date>-<time>.mdb" for a file of
+// another format that was put aside.
+inline const QString DamagedTag = QStringLiteral("beskadiget");
+inline const QString UnknownTag = QStringLiteral("ukendt");
+
+} // namespace FileNames
+} // namespace devires
