@@ -16,7 +16,13 @@ namespace {
 Outcome reopenAfter(Outcome outcome, Session &session, Messages &messages, const QString &failureText)
 {
     const Outcome reopened = ReopenMemberDatabase(session, messages);
+    if (session.memberDb.isOpen())
+        Q_EMIT session.notices.everythingChanged();
     if (reopened.ok() || session.quitRequested)
+        return outcome;
+    // A file the procedure refused is refused again on reopening: once is
+    // enough to say so.
+    if (reopened.message() == outcome.message())
         return outcome;
     const QString reopenText = reopened.message().isEmpty() ? failureText : failureText + QStringLiteral("\r\n\r\n") + reopened.message();
     if (outcome.ok())
