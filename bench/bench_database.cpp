@@ -2,6 +2,7 @@
 // 60 races and 300 entries a race.
 #include "bench/SeasonGenerator.h"
 #include "database/Database.h"
+#include "support/FileNames.h"
 #include "database/Salvage.h"
 #include "support/ScriptedMessages.h"
 #include "shell/Session.h"
@@ -24,7 +25,7 @@ struct SeasonFolder {
     {
         if (!createSeasonDatabase(dir.path()))
             qFatal("cannot generate the season database");
-        QFile::copy(QStringLiteral(DEVIRES_PROGRAM_DIR "/TOM.MDB"), dir.filePath(QStringLiteral("TOM.MDB")));
+        QFile::copy(QStringLiteral(DEVIRES_PROGRAM_DIR "/TOM.MDB"), dir.filePath(FileNames::Template));
     }
     QTemporaryDir dir;
 };
@@ -45,7 +46,7 @@ double maxRssMegabytes()
 void BM_Regnskab(benchmark::State &state)
 {
     Database db;
-    if (!db.open(season().dir.filePath(QStringLiteral("medldata.mdb"))))
+    if (!db.open(season().dir.filePath(FileNames::MemberDb)))
         state.SkipWithError("cannot open the season");
     double total = 0;
     qint64 rows = 0;
@@ -66,7 +67,7 @@ BENCHMARK(BM_Regnskab)->Unit(benchmark::kMillisecond);
 void BM_EntryFormPadded(benchmark::State &state)
 {
     Database db;
-    if (!db.open(season().dir.filePath(QStringLiteral("medldata.mdb"))))
+    if (!db.open(season().dir.filePath(FileNames::MemberDb)))
         state.SkipWithError("cannot open the season");
     qint64 rows = 0;
     for (auto _ : state) {
@@ -101,7 +102,7 @@ void BM_SalvageDamagedSeason(benchmark::State &state)
     const QString damagedPath = dir.filePath(QStringLiteral("salvage-damaged.mdb"));
     const QString freshPath = dir.filePath(QStringLiteral("salvage-fresh.mdb"));
     QFile::remove(damagedPath);
-    if (!QFile::copy(dir.filePath(QStringLiteral("medldata.mdb")), damagedPath)) {
+    if (!QFile::copy(dir.filePath(FileNames::MemberDb), damagedPath)) {
         state.SkipWithError("cannot copy the season");
         return;
     }
@@ -129,7 +130,7 @@ void BM_SalvageDamagedSeason(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(freshPath);
-        const bool copied = QFile::copy(dir.filePath(QStringLiteral("TOM.MDB")), freshPath)
+        const bool copied = QFile::copy(dir.filePath(FileNames::Template), freshPath)
             && QFile::setPermissions(freshPath, QFile::permissions(freshPath) | QFile::WriteOwner);
         state.ResumeTiming();
         Database damaged, fresh;

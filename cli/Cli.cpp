@@ -9,6 +9,7 @@
 #include "shell/DatabaseMaintenance.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
+#include "support/FileNames.h"
 #include "support/Outcome.h"
 
 #include <QDir>
@@ -187,7 +188,7 @@ int runCli(const QStringList &args, const QString &installedFolder, QTextStream 
     c.session.appFolder = AppFolder::withSlash(QDir(folder).absolutePath());
     c.session.countryCode = ReadCountryCode(c.session.appFolder);
     if (!installedFolder.isEmpty())
-        c.session.installedTemplate = AppFolder::filePath(AppFolder::withSlash(installedFolder), QStringLiteral("TOM.MDB"));
+        c.session.installedTemplate = AppFolder::filePath(AppFolder::withSlash(installedFolder), FileNames::Template);
     const int rc = command->second(c);
     out.flush();
     err.flush();

@@ -2,7 +2,7 @@
 
 #include "database/Database.h"
 #include "database/ExclusiveHold.h"
-#include "database/FileNames.h"
+#include "support/FileNames.h"
 #include "database/MemberFiles.h"
 #include "database/Salvage.h"
 #include "support/AppFolder.h"

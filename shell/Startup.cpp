@@ -1,6 +1,6 @@
 #include "shell/Startup.h"
 
-#include "database/FileNames.h"
+#include "support/FileNames.h"
 #include "database/MemberFiles.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"

@@ -1,5 +1,7 @@
 #include "support/AppFolder.h"
 
+#include "support/FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +14,7 @@ namespace devires::AppFolder {
 
 namespace {
 
-const QString TemplateName = QStringLiteral("TOM.MDB");
+const QString &TemplateName = FileNames::Template;
 
 QString cleanFolder(const QString &folder)
 {

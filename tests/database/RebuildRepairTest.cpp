@@ -1,5 +1,5 @@
 #include "database/Database.h"
-#include "database/FileNames.h"
+#include "support/FileNames.h"
 #include "database/MemberFiles.h"
 #include "support/Clock.h"
 #include "database/Repair.h"

@@ -4,7 +4,8 @@
 
 namespace devires {
 
-// The files of the program folder that the database procedures work on.
+// The files of the program folder that the database procedures work on,
+// named here once.
 namespace FileNames {
 
 // The loft's database.
