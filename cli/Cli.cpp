@@ -7,6 +7,7 @@
 #include "database/Repair.h"
 #include "support/AppFolder.h"
 #include "shell/DatabaseMaintenance.h"
+#include "shell/ProgramIcon.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 #include "support/FileNames.h"
@@ -30,7 +31,10 @@ struct Context {
     QStringList args; // the command's own arguments
 };
 
-using Command = std::function<int(Context &)>;
+struct Command {
+    std::function<int(Context &)> run;
+    bool paints = false; // needs the GUI application object (pictures, later reports)
+};
 
 const char usageText[] =
     "usage: devires [--folder DIR] [--yes|--no] COMMAND [ARGS]\n"
@@ -40,6 +44,8 @@ const char usageText[] =
     "  query TEXT    print the rows of an SQL statement or a stored query as CSV\n"
     "  upgrade       rebuild medldata.mdb from the template TOM.MDB, keeping every row\n"
     "  repair        repair and compact medldata.mdb; a damaged file is salvaged\n"
+    "  icon FILE [SIZE]\n"
+    "                write the program's icon as a PNG picture (default 48 pixels)\n"
     "\n"
     "  --folder DIR  the program folder (default: the installed program folder)\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
@@ -144,18 +150,52 @@ int cmdRepair(Context &c)
     return 0;
 }
 
+int cmdIcon(Context &c)
+{
+    if (c.args.isEmpty() || c.args.size() > 2)
+        return usage(c.err);
+    bool ok = true;
+    const int size = c.args.size() == 2 ? c.args[1].toInt(&ok) : 48;
+    if (!ok || size < 1 || size > 1024)
+        return usage(c.err);
+    if (!ProgramIcon::picture(size).save(c.args[0], "PNG")) {
+        c.err << "Fejl: Billedet kunne ikke gemmes som " << c.args[0] << ".\n";
+        return 1;
+    }
+    return 0;
+}
+
 const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
-        {QStringLiteral("init"), cmdInit},
-        {QStringLiteral("query"), cmdQuery},
-        {QStringLiteral("upgrade"), cmdUpgrade},
-        {QStringLiteral("repair"), cmdRepair},
+        {QStringLiteral("init"), {cmdInit}},
+        {QStringLiteral("query"), {cmdQuery}},
+        {QStringLiteral("upgrade"), {cmdUpgrade}},
+        {QStringLiteral("repair"), {cmdRepair}},
+        {QStringLiteral("icon"), {cmdIcon, true}},
     };
     return table;
 }
 
+// The command word of the arguments, after the options.
+QString commandWord(const QStringList &args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--folder"))
+            ++i;
+        else if (!args[i].startsWith(QLatin1String("--")))
+            return args[i];
+    }
+    return {};
+}
+
 } // namespace
+
+bool cliCommandPaints(const QStringList &args)
+{
+    const auto command = commands().find(commandWord(args));
+    return command != commands().end() && command->second.paints;
+}
 
 int runCli(const QStringList &args, const QString &installedFolder, QTextStream &out, QTextStream &err)
 {
@@ -189,7 +229,7 @@ int runCli(const QStringList &args, const QString &installedFolder, QTextStream 
     c.session.countryCode = ReadCountryCode(c.session.appFolder);
     if (!installedFolder.isEmpty())
         c.session.installedTemplate = AppFolder::filePath(AppFolder::withSlash(installedFolder), FileNames::Template);
-    const int rc = command->second(c);
+    const int rc = command->second.run(c);
     out.flush();
     err.flush();
     return rc;

@@ -10,6 +10,11 @@ namespace devires {
 // or a refusal (its message on err), 2 on wrong usage.
 // `installedFolder` is the program folder of the installation, used when
 // --folder is not given and as the source of the template.
+// True when the command of the arguments paints (pictures, later reports):
+// it then needs a QGuiApplication, which the command line starts on the
+// offscreen platform; the other commands need only a QCoreApplication.
+bool cliCommandPaints(const QStringList &args);
+
 int runCli(const QStringList &args, const QString &installedFolder, QTextStream &out, QTextStream &err);
 
 } // namespace devires

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -282,4 +283,24 @@ TEST(Cli, TwoRebuildsAtOnceKeepEveryRow)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Dummy")).toInt(), 100);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("TEMP*")}, QDir::Files), QStringList());
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal")}, QDir::Files), QStringList());
+}
+
+// A painting command runs in its own process on the offscreen platform,
+// without a display.
+TEST(Cli, IconWritesTheProgramsPicture)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DEVIRES_PROGRAM_DIR "/devires"), {QStringLiteral("icon"), dir.filePath(QStringLiteral("ikon.png")), QStringLiteral("32")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage picture(dir.filePath(QStringLiteral("ikon.png")));
+    ASSERT_EQ(picture.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a transparent corner";
+    EXPECT_EQ(run({QStringLiteral("icon")}).rc, 2);
+    EXPECT_EQ(run({QStringLiteral("icon"), dir.filePath(QStringLiteral("x.png")), QStringLiteral("nul")}).rc, 2);
 }
