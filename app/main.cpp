@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
     if (session.quitRequested)
         return 0; // the user chose to end the program rather than go on
     messages.setParent(&main);
+    main.placeOnScreen();
     main.show();
     return QApplication::exec();
 }

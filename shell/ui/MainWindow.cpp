@@ -6,13 +6,18 @@
 #include "support/Outcome.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
+#include "shell/WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -28,7 +33,7 @@ QWidget *CreatePlaceholderEntryWindow(Main &main)
     return window;
 }
 
-Main::Main(Session &session, Messages &messages, QWidget *parent)
+Main::Main(Session &session, Messages &messages, QWidget *parent, const Wiring &wiring)
     : QMainWindow(parent), m_session(session), m_messages(messages), m_mdi(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("Main"));
@@ -38,9 +43,35 @@ Main::Main(Session &session, Messages &messages, QWidget *parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
-    resize(1024, 720);
+    resize(1024, 720); // the usual size, before placeOnScreen()
     buildMenus();
+
+    // Ctrl+F4 closes the active child, wherever the focus is inside the area.
+    auto *closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), m_mdi);
+    closeChild->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(closeChild, &QShortcut::activated, m_mdi, &QMdiArea::closeActiveSubWindow);
+    connect(closeChild, &QShortcut::activatedAmbiguously, m_mdi, &QMdiArea::closeActiveSubWindow);
+
+    connect(&m_session.notices, &ChangeNotices::everythingChanged, this, &Main::refreshDatabaseActions);
+    if (wiring)
+        wiring(*this);
     refreshDatabaseActions();
+}
+
+void Main::wire(QAction *entry, std::function<void()> handler)
+{
+    connect(entry, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    m_wired.insert(entry);
+    refreshDatabaseActions();
+}
+
+// "Reparer" is not among them: it works on the file, and it is the way out
+// when the file could not be opened.
+QList<QAction *> Main::databaseEntries() const
+{
+    const Menus &m = m_menus;
+    return {m.mnuUdskriv,  m.mnuImporter, m.mnuEksporter,  m.mnuGemBackup, m.mnuLaesBackup,
+            m.mnuOpgrader, m.mnuSlag,     m.mnuDuebestand, m.mnuSlaginfo};
 }
 
 void Main::buildMenus()
@@ -61,7 +92,7 @@ void Main::buildMenus()
     };
     Menus &m = m_menus;
 
-    // Entries that open windows not built here start disabled.
+    // Entries of other subsystems are wired by the program (wire()).
     QMenu *filer = title(m.mnuFiler, QStringLiteral("mnuFiler"), QStringLiteral("&Filer"));
     connect(entry(filer, m.mnuPrinterSetup, QStringLiteral("mnuPrinterSetup"), QStringLiteral("Indstil &printer")),
             &QAction::triggered, this, &Main::showPrinterSetup);
@@ -74,17 +105,14 @@ void Main::buildMenus()
     filer->addSeparator();
     entry(filer, m.mnuGemBackup, QStringLiteral("mnuGemBackup"), QStringLiteral("&Gem backup"), false);
     entry(filer, m.mnuLaesBackup, QStringLiteral("mnuLæsBackup"), QStringLiteral("&Læs backup"), false);
-    connect(entry(filer, m.mnuReparer, QStringLiteral("mnuReparer"), QStringLiteral("&Reparer")), &QAction::triggered,
-            this, &Main::repairDatabase);
-    connect(entry(filer, m.mnuOpgrader, QStringLiteral("mnuOpgrader"), QStringLiteral("&Opgrader")),
-            &QAction::triggered, this, &Main::upgradeDatabase);
+    entry(filer, m.mnuReparer, QStringLiteral("mnuReparer"), QStringLiteral("&Reparer"), false);
+    entry(filer, m.mnuOpgrader, QStringLiteral("mnuOpgrader"), QStringLiteral("&Opgrader"), false);
     filer->addSeparator();
     connect(entry(filer, m.mnuAfslut, QStringLiteral("mnuAfslut"), QStringLiteral("&Afslut")), &QAction::triggered,
             this, &QWidget::close);
 
     QMenu *vis = title(m.mnuVis, QStringLiteral("mnuVis"), QStringLiteral("&Vis"));
-    connect(entry(vis, m.mnuSlag, QStringLiteral("mnuSlag"), QStringLiteral("&Anmeldelser")), &QAction::triggered,
-            this, &Main::openEntryWindow);
+    entry(vis, m.mnuSlag, QStringLiteral("mnuSlag"), QStringLiteral("&Anmeldelser"), false);
     entry(vis, m.mnuDuebestand, QStringLiteral("mnuDuebestand"), QStringLiteral("&Duebestand"), false);
     entry(vis, m.mnuSlaginfo, QStringLiteral("mnuSlaginfo"), QStringLiteral("&Slaginfo"), false);
 
@@ -167,6 +195,8 @@ bool Main::refuseWithChildrenOpen(const QString &text)
     return true;
 }
 
+// A database reopened by the procedure was announced with everythingChanged,
+// which refreshes the menus; one that stayed closed was not.
 void Main::afterDatabaseReplaced()
 {
     refreshDatabaseActions();
@@ -192,7 +222,50 @@ void Main::upgradeDatabase()
 
 void Main::refreshDatabaseActions()
 {
-    m_menus.mnuSlag->setEnabled(m_session.memberDb.isOpen());
+    const bool open = m_session.memberDb.isOpen();
+    const QList<QAction *> needDatabase = databaseEntries();
+    for (QAction *entry : std::as_const(m_wired))
+        entry->setEnabled(open || !needDatabase.contains(entry));
+    for (QAction *entry : needDatabase) {
+        if (!m_wired.contains(entry))
+            entry->setEnabled(false);
+    }
+}
+
+QString Main::placementFile() const
+{
+    return m_session.appFolder.isEmpty() ? QString() : m_session.filePath(QStringLiteral("ZEFMEDL.INI"));
+}
+
+void Main::placeOnScreen()
+{
+    const QString file = placementFile();
+    const std::optional<WindowPlacement> stored = file.isEmpty() ? std::nullopt : ReadWindowPlacement(file);
+    QList<QRect> screens;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+    }
+    const WindowPlacement placement = FitWindowPlacement(stored, screens, size());
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(placement.normal);
+    if (placement.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Main::closeEvent(QCloseEvent *event)
+{
+    const QString file = placementFile();
+    if (!file.isEmpty()) {
+        // A maximised window keeps its normal place for the next start.
+        const bool maximised = isMaximized();
+        const QRect normal = maximised ? normalGeometry() : geometry();
+        if (normal.isValid())
+            WriteWindowPlacement(file, {normal, maximised});
+    }
+    QMainWindow::closeEvent(event);
 }
 
 // The first activation after the start-up opens one race-entry window.

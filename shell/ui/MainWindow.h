@@ -1,7 +1,10 @@
 #pragma once
 
+#include "shell/ui/ProgramWiring.h"
+
 #include <QMainWindow>
 #include <QPrinter>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -20,9 +23,9 @@ struct Session;
 class Main : public QMainWindow {
     Q_OBJECT
 public:
-    // The menu entries by their names. The entries whose windows are built
-    // elsewhere start disabled; that code enables them and connects to
-    // their triggered() signal.
+    // The menu entries by their names. Main connects its own entries (printer
+    // setup, Afslut, the Vindue menu); every other entry is connected by the
+    // program's wiring through wire() and stays disabled until then.
     struct Menus {
         QAction *mnuFiler = nullptr;
         QAction *mnuPrinterSetup = nullptr;
@@ -49,7 +52,11 @@ public:
     // QMdiSubWindow) that openEntryWindow puts into the MDI area.
     using EntryWindowFactory = std::function<QWidget *(Main &)>;
 
-    Main(Session &session, Messages &messages, QWidget *parent = nullptr);
+    using Wiring = std::function<void(Main &)>;
+
+    // The window with its menus, wired by `wiring` (the program's own unless
+    // a test passes another or none).
+    Main(Session &session, Messages &messages, QWidget *parent = nullptr, const Wiring &wiring = WireProgram);
 
     const Menus &menus() const { return m_menus; }
     QMdiArea *mdiArea() const { return m_mdi; }
@@ -63,9 +70,23 @@ public:
     // A new race-entry window, shown in the MDI area; nullptr when there is
     // no open member database.
     QMdiSubWindow *openEntryWindow();
-    // Enables the entries that need the member database when it is open, and
-    // disables them when it is not. Call after the database was (re)opened.
+    // Connects a menu entry to what it does and makes it available; an entry
+    // that needs the database is enabled only while it is open.
+    void wire(QAction *entry, std::function<void()> handler);
+    bool isWired(QAction *entry) const { return m_wired.contains(entry); }
+    // The entries that need the member database: all of Filer but "Indstil
+    // printer", "Reparer" and "Afslut", and all of Vis.
+    QList<QAction *> databaseEntries() const;
+    // Enables the wired entries, those that need the member database only
+    // while it is open; entries not wired stay disabled. Runs by itself on the session's
+    // everythingChanged notice; call it after the database was (re)opened
+    // otherwise.
     void refreshDatabaseActions();
+
+    // Sets the size and place to start with from [Vindue] of ZEFMEDL.INI in
+    // the program folder, fitted to the screens (see FitWindowPlacement); call
+    // before show(). Closing the window writes them back.
+    void placeOnScreen();
 
     // The window arrangements of the "Vindue" menu. Tiling works on the
     // children that are neither hidden nor minimised, in the order they were
@@ -81,6 +102,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
@@ -90,6 +112,7 @@ private:
     bool refuseWithChildrenOpen(const QString &text);
     void afterDatabaseReplaced();
     QRect tilingArea() const;
+    QString placementFile() const;
 
     Session &m_session;
     Messages &m_messages;
@@ -99,6 +122,7 @@ private:
     Menus m_menus;
     std::unique_ptr<QPrinter> m_printer;
     EntryWindowFactory m_entryFactory;
+    QSet<QAction *> m_wired;
     bool m_activated = false;
 };
 

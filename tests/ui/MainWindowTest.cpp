@@ -1,11 +1,14 @@
 #include "support/ScriptedMessages.h"
 #include "shell/ProgramIcon.h"
 #include "shell/Session.h"
+#include "shell/WindowPlacement.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowRoutines.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -44,6 +47,13 @@ private slots:
     void fillMdiClient();
     void programIcon_data();
     void programIcon();
+    void entriesFollowTheDatabase_data();
+    void entriesFollowTheDatabase();
+    void wiringMakesAnEntryAvailable();
+    void ctrlF4ClosesTheActiveChild_data();
+    void ctrlF4ClosesTheActiveChild();
+    void placeIsRememberedAndFitted_data();
+    void placeIsRememberedAndFitted();
 
 private:
     // A main window of a fixed client size with n placeholder children.
@@ -404,6 +414,141 @@ void MainWindowTest::programIcon()
     const QIcon shown = main->windowIcon();
     QCOMPARE(shown.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     QCOMPARE(shown.pixmap(size).toImage().convertToFormat(picture.format()), picture);
+}
+
+void MainWindowTest::entriesFollowTheDatabase_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("withDatabase");
+    QTest::addColumn<bool>("withoutDatabase");
+    QTest::newRow("printer setup needs no database") << u"mnuPrinterSetup"_s << true << true;
+    QTest::newRow("Afslut needs no database") << u"mnuAfslut"_s << true << true;
+    QTest::newRow("the window arrangements need none") << u"mnuOverlap"_s << true << true;
+    QTest::newRow("Reparer is the way out when the file does not open") << u"mnuReparer"_s << true << true;
+    QTest::newRow("Opgrader rebuilds the open database") << u"mnuOpgrader"_s << true << false;
+    QTest::newRow("Anmeldelser shows the database") << u"mnuSlag"_s << true << false;
+    QTest::newRow("Udskriv: its window is not wired yet") << u"mnuUdskriv"_s << false << false;
+    QTest::newRow("Importer: not wired yet") << u"mnuImporter"_s << false << false;
+    QTest::newRow("Eksporter: not wired yet") << u"mnuEksporter"_s << false << false;
+    QTest::newRow("Gem backup: not wired yet") << u"mnuGemBackup"_s << false << false;
+    QTest::newRow("Læs backup: not wired yet") << u"mnuLæsBackup"_s << false << false;
+    QTest::newRow("Duebestand: not wired yet") << u"mnuDuebestand"_s << false << false;
+    QTest::newRow("Slaginfo: not wired yet") << u"mnuSlaginfo"_s << false << false;
+}
+
+// The database closes and opens again as after a failed and a successful
+// repair; the entries follow the session's notice.
+void MainWindowTest::entriesFollowTheDatabase()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, withDatabase);
+    QFETCH(bool, withoutDatabase);
+    QAction *action = main->findChild<QAction *>(entry);
+    QVERIFY(action);
+    QCOMPARE(action->isEnabled(), withDatabase);
+
+    const QString file = session->memberDb.path();
+    session->memberDb.close();
+    Q_EMIT session->notices.everythingChanged();
+    QCOMPARE(action->isEnabled(), withoutDatabase);
+
+    QVERIFY(session->memberDb.open(file));
+    Q_EMIT session->notices.everythingChanged();
+    QCOMPARE(action->isEnabled(), withDatabase);
+}
+
+void MainWindowTest::wiringMakesAnEntryAvailable()
+{
+    // Without the program's wiring the window's own entries work, the others do not.
+    Main bare(*session, messages, nullptr, {});
+    QVERIFY(!bare.menus().mnuSlag->isEnabled());
+    QVERIFY(!bare.menus().mnuReparer->isEnabled());
+    QVERIFY(bare.menus().mnuPrinterSetup->isEnabled());
+
+    int opened = 0;
+    bare.wire(bare.menus().mnuDuebestand, [&] { ++opened; });
+    QVERIFY(bare.menus().mnuDuebestand->isEnabled());
+    bare.menus().mnuDuebestand->trigger();
+    QCOMPARE(opened, 1);
+
+    session->memberDb.close();
+    bare.refreshDatabaseActions();
+    QVERIFY(!bare.menus().mnuDuebestand->isEnabled());
+    bare.menus().mnuDuebestand->trigger();
+    QCOMPARE(opened, 1);
+}
+
+void MainWindowTest::ctrlF4ClosesTheActiveChild_data()
+{
+    QTest::addColumn<bool>("focusInside"); // a field of the child has the focus, or the area itself
+    QTest::newRow("the focus in a field of the child") << true;
+    QTest::newRow("the focus on the MDI area") << false;
+}
+
+void MainWindowTest::ctrlF4ClosesTheActiveChild()
+{
+    QFETCH(bool, focusInside);
+    openChildren(2);
+    auto *field = new QLineEdit;
+    QMdiSubWindow *third = main->mdiArea()->addSubWindow(field);
+    third->setAttribute(Qt::WA_DeleteOnClose);
+    third->show();
+    main->mdiArea()->setActiveSubWindow(third);
+    QWidget *target = focusInside ? static_cast<QWidget *>(field) : main->mdiArea();
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const QList<QMdiSubWindow *> others = children().mid(0, 2);
+
+    QTest::keyClick(target, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(children(), others);
+}
+
+void MainWindowTest::placeIsRememberedAndFitted_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QPoint>("offset"); // of the stored place from the screen's top left
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a normal window comes back where it was") << false << QPoint(20, 30) << true;
+    QTest::newRow("a maximised window comes back maximised") << true << QPoint(20, 30) << true;
+    QTest::newRow("a place off all screens is ignored") << false << QPoint(5000, 30) << false;
+    QTest::newRow("a place above the screen is ignored") << false << QPoint(0, -20) << false;
+}
+
+void MainWindowTest::placeIsRememberedAndFitted()
+{
+    QFETCH(bool, maximised);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, kept);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place(screen.topLeft() + offset, screen.size() / 2);
+
+    QTemporaryDir folder;
+    session->appFolder = folder.path() + u'/';
+    {
+        Main first(*session, messages);
+        first.placeOnScreen(); // nothing stored yet
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        QVERIFY(screen.contains(first.frameGeometry()));
+        first.showNormal();
+        first.setGeometry(place);
+        if (maximised)
+            first.showMaximized();
+        first.close();
+    }
+    const std::optional<WindowPlacement> stored = ReadWindowPlacement(session->filePath(u"ZEFMEDL.INI"_s));
+    QCOMPARE(stored, (WindowPlacement{place, maximised}));
+
+    const WindowPlacement expected =
+        kept ? *stored : FitWindowPlacement(std::nullopt, {screen}, QSize(1024, 720)); // as on a first start
+    Main second(*session, messages);
+    second.placeOnScreen();
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QCOMPARE(second.isMaximized(), expected.maximised);
+    QCOMPARE(second.normalGeometry(), expected.normal);
+    QVERIFY(screen.contains(second.frameGeometry()));
 }
 
 QTEST_MAIN(MainWindowTest)
