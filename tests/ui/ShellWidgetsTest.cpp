@@ -233,6 +233,9 @@ void ShellWidgetsTest::splashLabel()
     QCOMPARE(splash.findChild<QLabel *>(u"lblForbund"_s)->text(), federation);
     QCOMPARE(splash.windowTitle(), u"Deviresprogram"_s);
     QCOMPARE(splash.objectName(), u"Splash"_s);
+    // A splash window: no title bar, no buttons to close it by.
+    QCOMPARE(splash.windowType(), Qt::SplashScreen);
+    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     const QLabel *image = splash.findChild<QLabel *>(u"Image1"_s);
     QVERIFY(image);
     QCOMPARE(image->pixmap().size(), QSize(330, 250));
