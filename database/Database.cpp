@@ -15,7 +15,8 @@ Database::~Database()
 }
 
 Database::Database(Database &&other) noexcept
-    : m_db(other.m_db), m_path(std::move(other.m_path)), m_error(std::move(other.m_error)), m_depth(other.m_depth)
+    : m_db(other.m_db), m_path(std::move(other.m_path)), m_error(std::move(other.m_error)), m_depth(other.m_depth),
+      m_openFlags(other.m_openFlags), m_busyTimeout(other.m_busyTimeout), m_reopened(std::move(other.m_reopened))
 {
     other.m_db = nullptr;
     other.m_depth = 0;
@@ -29,6 +30,9 @@ Database &Database::operator=(Database &&other) noexcept
         m_path = std::move(other.m_path);
         m_error = std::move(other.m_error);
         m_depth = other.m_depth;
+        m_openFlags = other.m_openFlags;
+        m_busyTimeout = other.m_busyTimeout;
+        m_reopened = std::move(other.m_reopened);
         other.m_db = nullptr;
         other.m_depth = 0;
     }
@@ -116,6 +120,8 @@ bool Database::ready()
         close();
         if (!openExisting(path, flags))
             return false;
+        if (m_reopened)
+            m_reopened();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,10 @@ public:
     // again); a connection outside any transaction reopens the path on its
     // next statement.
     bool fileReplaced() const;
+    // Called after this connection reopened a replaced file by itself, from
+    // inside the statement that noticed it; the new file's data may differ
+    // in everything.
+    void setReopenedHandler(std::function<void()> handler) { m_reopened = std::move(handler); }
 
     // Checks the file's structure; true when SQLite reports "ok".
     bool integrityCheck(QStringList *problems = nullptr);
@@ -129,6 +134,7 @@ private:
     int m_depth = 0;
     int m_openFlags = 0;
     int m_busyTimeout = DefaultBusyTimeout;
+    std::function<void()> m_reopened;
 
 public:
     static constexpr int DefaultBusyTimeout = 2000;

@@ -15,14 +15,26 @@ void Session::connectNotices(Messages &messages)
         QObject::disconnect(c);
     m_noticeConnections.clear();
 
-    // A replaced file that could not be reopened has nothing to load; the
-    // procedure that replaced it has told the user.
     const auto reload = [this, &messages] {
         if (memberDb.isOpen())
             LoadSettings(memberDb, settings, messages);
     };
-    m_noticeConnections << QObject::connect(&notices, &ChangeNotices::settingsChanged, &notices, reload)
-                        << QObject::connect(&notices, &ChangeNotices::everythingChanged, &notices, reload);
+    // Whoever replaces the file within the program reopens it through the
+    // start-up's reopen, which loads the settings; everythingChanged then
+    // needs no second load.
+    m_noticeConnections << QObject::connect(&notices, &ChangeNotices::settingsChanged, &notices, reload);
+    // A file another program replaced is reopened by the connection itself,
+    // in the middle of some statement: the load and the notice follow once
+    // that work is done.
+    memberDb.setReopenedHandler([this, reload] {
+        QMetaObject::invokeMethod(
+            &notices,
+            [this, reload] {
+                reload();
+                Q_EMIT notices.everythingChanged();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace devires

@@ -31,9 +31,11 @@ struct Session {
     // A bare file name in the program folder, matched without regard to case.
     QString filePath(const QString &bareName) const;
 
-    // Reloads `settings` from memberDb on the settings notice and on
-    // everythingChanged (when the database is open), telling the user through
-    // messages when the load fails. messages must outlive the session or the
+    // Reloads `settings` from memberDb on the settings notice (when the
+    // database is open), telling the user through messages when the load
+    // fails. When memberDb reopens a file that another program replaced, the
+    // settings are reloaded and everythingChanged is sent, from the event
+    // loop. messages must outlive the session or the
     // next call. A second call replaces the first one's wiring.
     void connectNotices(Messages &messages);
 

@@ -2,6 +2,8 @@
 #include "shell/Session.h"
 #include "support/ScriptedMessages.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ TEST_F(SessionTest, SettingsFollowTheNoticesThatCanChangeThem)
         bool reloaded;
     } cases[] = {
         {"the stakes were edited", &ChangeNotices::settingsChanged, true},
-        {"the database file was replaced", &ChangeNotices::everythingChanged, true},
+        {"whoever replaced the file reopened it with its settings", &ChangeNotices::everythingChanged, false},
         {"pigeons hold no stakes", &ChangeNotices::pigeonsChanged, false},
         {"the race programme holds no stakes", &ChangeNotices::racesChanged, false},
     };
@@ -83,6 +85,35 @@ TEST_F(SessionTest, AFailedReloadIsToldOnceAndAClosedDatabaseIsLeftAlone)
 
     messages.clear();
     session.memberDb.close();
-    Q_EMIT session.notices.everythingChanged();
-    EXPECT_TRUE(messages.shown().isEmpty()) << "a file that could not be reopened has nothing to load";
+    Q_EMIT session.notices.settingsChanged();
+    EXPECT_TRUE(messages.shown().isEmpty()) << "a closed database has nothing to load";
+}
+
+// Another program (the command line) replaced the file: the session's
+// connection moves to the new one, its settings follow, and the windows hear
+// of it once the statement that noticed is done.
+TEST_F(SessionTest, AFileReplacedByAnotherProgramIsReloadedAndAnnounced)
+{
+    int argc = 1;
+    char name[] = "test_shell";
+    char *argv[] = {name, nullptr};
+    QCoreApplication eventLoop(argc, argv);
+    int announced = 0;
+    QObject::connect(&session.notices, &ChangeNotices::everythingChanged, [&] { ++announced; });
+    const QString path = session.memberDb.path();
+    const QString other = path + QStringLiteral(".ny");
+    ASSERT_TRUE(QFile::copy(path, other));
+    {
+        Database replacement;
+        ASSERT_TRUE(replacement.open(other));
+        ASSERT_TRUE(replacement.execute(QStringLiteral("UPDATE Indskud SET A_Klasse1 = 42 WHERE Regi = 'ZEF'")));
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+
+    EXPECT_EQ(session.memberDb.scalar(QStringLiteral("SELECT A_Klasse1 FROM Indskud WHERE Regi = 'ZEF'")).toInt(), 42);
+    EXPECT_EQ(announced, 0) << "not in the middle of the statement";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(stake(), 42);
 }
