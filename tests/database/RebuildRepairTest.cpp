@@ -342,3 +342,33 @@ TEST_F(ProgramFolder, RepairOffersToPutAFileOfAnotherKindAside)
         }
     }
 }
+
+// A salvage into a broken template would report success and leave a broken
+// database: the template is checked first and the damaged file stays as it is.
+TEST_F(ProgramFolder, RepairOfADamagedFileRefusesABrokenTemplate)
+{
+    int leaf = 0, pageSize = 0;
+    {
+        Database db;
+        ASSERT_TRUE(db.open(member()));
+        pageSize = int(db.scalar(QStringLiteral("PRAGMA page_size")).toInt());
+        leaf = int(db.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Duer'")).toInt());
+        ASSERT_GT(leaf, 1);
+        Database t;
+        ASSERT_TRUE(t.open(path(QStringLiteral("TOM.MDB"))));
+        ASSERT_TRUE(t.execute(QStringLiteral("DROP TABLE Statistik")));
+    }
+    {
+        QFile f(member());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(leaf - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\0'));
+    }
+    const QByteArray damaged = fileBytes(member());
+    const Outcome outcome = RepairDatabase(folder(), messages);
+    EXPECT_EQ(outcome.status, Outcome::Status::Refused) << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.message().contains(QStringLiteral("Statistik mangler"))) << outcome.message().toStdString();
+    EXPECT_EQ(fileBytes(member()), damaged);
+    EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("medldata-*"), QStringLiteral("tempdata*")}, QDir::Files),
+              QStringList());
+}
