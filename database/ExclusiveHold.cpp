@@ -19,12 +19,14 @@ const QString BusyText = QStringLiteral("Databasen bruges lige nu af et andet pr
 Outcome ExclusiveHold::acquire(const QString &path, int busyTimeout)
 {
     release();
+    m_openError = {};
     // Each round that finds the file replaced under it starts again on the
     // new one; a handful of procedures finishing one after another is the
     // most that can happen in practice.
     for (int round = 0; round < 5; ++round) {
         if (!m_db.open(path)) {
             const DbError error = m_db.lastError();
+            m_openError = error;
             if ((error.number & 0xff) == SQLITE_BUSY)
                 return Outcome::refused(BusyText, error.description);
             return Outcome::failed(QStringLiteral("Databasen %1 kunne ikke åbnes.").arg(QDir::toNativeSeparators(path)),

@@ -32,6 +32,8 @@ public:
     // file while this one waited for it.
     Outcome acquire(const QString &path, int busyTimeout = Database::DefaultBusyTimeout);
     bool isHeld() const { return m_db.isOpen() && m_db.transactionDepth() > 0; }
+    // Why the last acquire() could not open the file (SQLite's own code).
+    const DbError &openError() const { return m_openError; }
 
     // The connection that holds the file.
     Database &db() { return m_db; }
@@ -54,6 +56,7 @@ private:
     Database m_db;
     QString m_path;
     QString m_keepByRename;
+    DbError m_openError;
 };
 
 } // namespace devires

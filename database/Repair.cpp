@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 
 namespace devires {
 
@@ -72,12 +74,18 @@ QString salvageNote(const RepairReport &report)
 
 // A file the program cannot use: on the user's word it is renamed aside and
 // a new database made from the template takes its name.
-Outcome offerToPutAside(const Paths &paths, ExclusiveHold *hold, Messages &messages, RepairReport &report)
+enum class Unusable { OtherKind, BeyondRepair };
+
+Outcome offerToPutAside(const Paths &paths, ExclusiveHold *hold, Messages &messages, RepairReport &report,
+                        Unusable why = Unusable::OtherKind)
 {
-    const QString aside = MemberFiles::keptName(paths.member, FileNames::UnknownTag);
+    const QString aside = MemberFiles::keptName(
+        paths.member, why == Unusable::OtherKind ? FileNames::UnknownTag : FileNames::DamagedTag);
+    const QString what = why == Unusable::OtherKind
+        ? QStringLiteral("Filen %1 er ikke en database, som dette program kan åbne.")
+        : QStringLiteral("Databasen %1 er så beskadiget, at dens tabeller ikke kan findes, så ingen rækker kan reddes.");
     const QString question =
-        QStringLiteral("Filen %1 er ikke en database, som dette program kan åbne.\r\n\r\n"
-                       "Vil du lægge den til side som %2 og begynde med en tom database? Filen slettes ikke.")
+        (what + QStringLiteral("\r\n\r\nVil du lægge den til side som %2 og begynde med en tom database? Filen slettes ikke."))
             .arg(FileNames::MemberDb, QFileInfo(aside).fileName());
     if (!messages.askYesNo(QStringLiteral("Reparer"), question, Messages::No))
         return Outcome::refused(QStringLiteral("Filen %1 er ikke ændret.").arg(FileNames::MemberDb));
@@ -121,6 +129,11 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
 
     ExclusiveHold hold;
     if (Outcome held = hold.acquire(paths.member); !held.ok()) {
+        // A file whose list of tables is damaged cannot even be opened; all
+        // that is left is to keep it and start again.
+        const int code = hold.openError().number & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            return finish(offerToPutAside(paths, nullptr, messages, report, Unusable::BeyondRepair));
         held.text = FailureText + QLatin1Char(' ') + held.text;
         return finish(held);
     }

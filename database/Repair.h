@@ -31,7 +31,8 @@ struct RepairReport {
 // - A file that is not a member database (another format, an SQLite file of
 //   another program): the user is asked whether to put it aside as
 //   "medldata-ukendt-<date>-<time>.mdb" and start from the template; No
-//   leaves it untouched (Refused).
+//   leaves it untouched (Refused). A file so damaged that its tables cannot
+//   be found is offered the same way, as "medldata-beskadiget-…".
 //
 // Failed with "Fejl ved reparation af database." and medldata.mdb as it was
 // on any error; Refused when another program keeps the file busy or the

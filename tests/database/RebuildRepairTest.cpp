@@ -372,3 +372,32 @@ TEST_F(ProgramFolder, RepairOfADamagedFileRefusesABrokenTemplate)
     EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("medldata-*"), QStringLiteral("tempdata*")}, QDir::Files),
               QStringList());
 }
+
+// Damage in the list of tables leaves nothing to salvage: the file is kept
+// aside on the user's word and the program starts again from the template.
+TEST_F(ProgramFolder, RepairOffersToPutAsideAFileWhoseTablesCannotBeFound)
+{
+    {
+        QFile f(member());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(100));
+        f.write(QByteArray(3000, '\xA5'));
+    }
+    const QByteArray damaged = fileBytes(member());
+    {
+        ScriptedMessages no({Messages::No});
+        EXPECT_EQ(RepairDatabase(folder(), no).status, Outcome::Status::Refused);
+        ASSERT_EQ(no.shown().size(), 1);
+        EXPECT_TRUE(no.shown()[0].text.contains(QStringLiteral("så beskadiget"))) << no.shown()[0].text.toStdString();
+        EXPECT_EQ(fileBytes(member()), damaged);
+    }
+    ScriptedMessages yes({Messages::Yes});
+    RepairReport report;
+    const Outcome outcome = RepairDatabase(folder(), yes, &report);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_TRUE(QFileInfo(report.keptCopy).fileName().startsWith(QStringLiteral("medldata-beskadiget-")));
+    EXPECT_EQ(fileBytes(report.keptCopy), damaged);
+    Database db;
+    ASSERT_TRUE(db.open(member()));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Generelt")).toInt(), 10);
+}
