@@ -16,7 +16,7 @@ Database::~Database()
 
 Database::Database(Database &&other) noexcept
     : m_db(other.m_db), m_path(std::move(other.m_path)), m_error(std::move(other.m_error)), m_depth(other.m_depth),
-      m_openFlags(other.m_openFlags), m_busyTimeout(other.m_busyTimeout), m_reopened(std::move(other.m_reopened))
+      m_aborted(other.m_aborted), m_openFlags(other.m_openFlags), m_busyTimeout(other.m_busyTimeout), m_reopened(std::move(other.m_reopened))
 {
     other.m_db = nullptr;
     other.m_depth = 0;
@@ -30,6 +30,7 @@ Database &Database::operator=(Database &&other) noexcept
         m_path = std::move(other.m_path);
         m_error = std::move(other.m_error);
         m_depth = other.m_depth;
+        m_aborted = other.m_aborted;
         m_openFlags = other.m_openFlags;
         m_busyTimeout = other.m_busyTimeout;
         m_reopened = std::move(other.m_reopened);
@@ -106,10 +107,13 @@ bool Database::ready()
     if (!m_db)
         return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Databasen er ikke åben.")));
     if (m_depth > 0) {
-        if (sqlite3_get_autocommit(m_db) == 0)
+        // The engine may roll the transaction back by itself (a full disk,
+        // an I/O error); then nothing more may run until every guard of it
+        // has ended, or it would be written at once, outside any transaction.
+        if (sqlite3_get_autocommit(m_db) != 0)
+            m_aborted = true;
+        if (!m_aborted)
             return true;
-        // The engine rolled the transaction back (a full disk, an I/O error):
-        // nothing more may run until the owner of the transaction ends it.
         return fail(DbError::make(SQLITE_ABORT,
                                   QStringLiteral("Transaktionen er afbrudt, og ændringerne i den er ikke gemt.")));
     }
@@ -205,10 +209,10 @@ void Database::close()
 {
     if (!m_db)
         return;
-    if (m_depth > 0) {
+    if (m_depth > 0 && sqlite3_get_autocommit(m_db) == 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_depth = 0;
-    }
+    m_depth = 0;
+    m_aborted = false;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -435,13 +439,15 @@ bool Database::beginImmediate()
     return true;
 }
 
-void Database::endTransaction()
+void Database::endLevel()
 {
     // Keep the error that ended it.
     const DbError cause = m_error;
     if (m_db && sqlite3_get_autocommit(m_db) == 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_depth = 0;
+    // The outer guards still stand; they end one by one, refused.
+    --m_depth;
+    m_aborted = m_depth > 0;
     m_error = cause;
 }
 
@@ -450,14 +456,15 @@ bool Database::commit()
     if (m_depth <= 0)
         return fail(DbError::make(SQLITE_MISUSE, QStringLiteral("Ingen åben transaktion.")));
     const int level = m_depth - 1;
-    // ready() refuses when the engine ended the transaction already.
+    // ready() refuses when the transaction has ended already.
     const bool ok = ready()
         && executeScript(level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(level));
     if (!ok) {
         // SQLite keeps a transaction open after a failed COMMIT (a lock held
-        // by another connection); ending it here means a later begin() is a
-        // real transaction and not a savepoint inside a dead one.
-        endTransaction();
+        // by another connection); ending all of it here means no later
+        // statement runs inside a dead one, and the next begin() after the
+        // last guard is a real transaction.
+        endLevel();
         return false;
     }
     --m_depth;
@@ -469,8 +476,8 @@ bool Database::rollback()
     if (m_depth <= 0)
         return false;
     const int level = m_depth - 1;
-    if (level == 0 || sqlite3_get_autocommit(m_db) != 0) {
-        endTransaction();
+    if (level == 0 || m_aborted || sqlite3_get_autocommit(m_db) != 0) {
+        endLevel();
         return true;
     }
     // Keep the error that caused the rollback.

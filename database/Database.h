@@ -81,11 +81,12 @@ public:
     bool dropStoredQuery(const QString &name);
 
     // Transactions; nested calls become savepoints. Prefer Transaction.
-    // begin() fails when the outer transaction was ended by the engine (a
-    // full disk, an I/O error), so no work slips into autocommit. A commit
-    // that fails ends the whole transaction: everything since the outermost
-    // begin() is rolled back and depth is 0, so the next begin() is a real
-    // transaction again and lastError() says why.
+    // A commit that fails ends the whole transaction: everything since the
+    // outermost begin() is rolled back and lastError() says why. The same
+    // happens when the engine ends it by itself (a full disk, an I/O error).
+    // Until every guard of such a transaction has ended, each statement,
+    // begin() and commit() of it is refused, so no work slips into autocommit;
+    // after the last one the next begin() is a real transaction again.
     bool begin();
     // Takes the file's write lock for this connection (BEGIN IMMEDIATE): no
     // other connection of any process can write it until commit() or
@@ -123,7 +124,9 @@ private:
     // Outside a transaction: reopens a file that was replaced. Inside one:
     // false when the engine has ended the transaction behind our back.
     bool ready();
-    void endTransaction();
+    // Ends the innermost level of a transaction that failed, rolling all of
+    // it back; the levels outside it are left to end, refused.
+    void endLevel();
     bool fail(const DbError &error);
     bool failFromHandle();
     void configure();
@@ -132,6 +135,7 @@ private:
     QString m_path;
     DbError m_error;
     int m_depth = 0;
+    bool m_aborted = false; // the transaction ended while guards of it stand
     int m_openFlags = 0;
     int m_busyTimeout = DefaultBusyTimeout;
     std::function<void()> m_reopened;

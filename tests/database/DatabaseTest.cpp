@@ -295,3 +295,35 @@ TEST_F(DatabaseTest, UnknownNamesInDoubleQuotesAreErrorsNotTexts)
     EXPECT_FALSE(db.execute(QStringLiteral("UPDATE Duer SET \"Køn\" = \"Forening\"")));
     EXPECT_EQ(db.lastError().number, DbError::ItemNotFound);
 }
+
+// The same inside a nested guard: once the transaction is gone, the outer
+// guard's later statements must not run in autocommit either.
+TEST_F(DatabaseTest, AnEndedTransactionStaysEndedForTheOuterGuard)
+{
+    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2)));
+    {
+        Transaction outer(db);
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('outer')")));
+        {
+            Transaction inner(db);
+            bool full = false;
+            for (int i = 0; i < 200 && !full; ++i)
+                full = !db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer, \"Køn\") VALUES (?, ?)"),
+                                   {QStringLiteral("F%1").arg(i), QString(500, QLatin1Char('x'))});
+            ASSERT_TRUE(full);
+            inner.commit();
+        }
+        db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
+        EXPECT_FALSE(outer.commit());
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = 1000000")));
+    Transaction next(db);
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('kept')")));
+    ASSERT_TRUE(next.commit());
+    db.close();
+    Database reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT group_concat(Ringnummer) FROM Duer")).toText(), QStringLiteral("kept"));
+}
