@@ -201,6 +201,17 @@ TEST(Value, NullHelpers)
 
 namespace {
 
+// Inserts rows until the file, held to two more pages, is full; true when it
+// filled.
+bool fillUntilFull(Database &db)
+{
+    for (int i = 0; i < 200; ++i)
+        if (!db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer, \"Køn\") VALUES (?, ?)"),
+                        {QStringLiteral("F%1").arg(i), QString(500, QLatin1Char('x'))}))
+            return true;
+    return false;
+}
+
 qint64 countIn(const QString &path, const QString &sql)
 {
     Database reader;
@@ -246,13 +257,9 @@ TEST_F(DatabaseTest, FullDiskEndsTheTransactionAndNothingSlipsThrough)
 {
     const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2)));
-    bool full = false;
     {
         Transaction tx(db);
-        for (int i = 0; i < 200 && !full; ++i)
-            full = !db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer, \"Køn\") VALUES (?, ?)"),
-                               {QStringLiteral("F%1").arg(i), QString(500, QLatin1Char('x'))});
-        ASSERT_TRUE(full);
+        ASSERT_TRUE(fillUntilFull(db));
         // The caller carries on regardless; this must not reach the file.
         db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
         EXPECT_FALSE(tx.commit());
@@ -307,11 +314,7 @@ TEST_F(DatabaseTest, AnEndedTransactionStaysEndedForTheOuterGuard)
         ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('outer')")));
         {
             Transaction inner(db);
-            bool full = false;
-            for (int i = 0; i < 200 && !full; ++i)
-                full = !db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer, \"Køn\") VALUES (?, ?)"),
-                                   {QStringLiteral("F%1").arg(i), QString(500, QLatin1Char('x'))});
-            ASSERT_TRUE(full);
+            ASSERT_TRUE(fillUntilFull(db));
             inner.commit();
         }
         db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
