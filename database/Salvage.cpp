@@ -1,5 +1,6 @@
 #include "database/Salvage.h"
 
+#include "database/CopiedFields.h"
 #include "database/Database.h"
 #include "database/SqlText.h"
 
@@ -567,26 +568,13 @@ bool SalvageRows(Database &damaged, Database &fresh, SalvageReport &report, QStr
         return false;
     }
     for (const TablePlan &plan : plans) {
-        const std::vector<ColumnDef> sourceColumns = damaged.columns(plan.damagedName);
-        QStringList sourceFields, targetFields, targetValues;
-        for (const ColumnDef &target : fresh.columns(plan.freshName)) {
-            const auto source = std::find_if(sourceColumns.begin(), sourceColumns.end(), [&](const ColumnDef &c) {
-                return c.name.compare(target.name, Qt::CaseInsensitive) == 0;
-            });
-            if (source == sourceColumns.end())
-                continue; // keeps its default
-            sourceFields << sqlIdentifier(source->name);
-            targetFields << sqlIdentifier(target.name);
-            const QString parameter = QStringLiteral("?%1").arg(targetFields.size() + 1);
-            targetValues << (target.notNull && !target.defaultValue.isNull()
-                                 ? QStringLiteral("coalesce(%1, %2)").arg(parameter, sqlLiteral(target.defaultValue))
-                                 : parameter);
-        }
-        if (sourceFields.isEmpty())
+        // The rowid is bound first, the fields after it.
+        const CopiedFields fields = CopiedFields::between(damaged, plan.damagedName, fresh, plan.freshName, 2);
+        if (fields.isEmpty())
             continue;
 
         TableCopy copy(fresh, plan.freshName);
-        if (!copy.prepare(source, plan.damagedName, sourceFields, targetFields, targetValues)) {
+        if (!copy.prepare(source, plan.damagedName, fields.sourceFields, fields.targetFields, fields.targetValues)) {
             error = copy.error();
             return false;
         }

@@ -1,5 +1,6 @@
 #include "database/TemplateRebuild.h"
 
+#include "database/CopiedFields.h"
 #include "database/Database.h"
 #include "database/ExclusiveHold.h"
 #include "support/FileNames.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 
 namespace devires {
 
@@ -25,11 +25,6 @@ bool setError(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
-}
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Copies the rows into the work file and stamps it with the template's
@@ -72,13 +67,8 @@ bool CopyTableRows(Database &source, Database &target, const QString &table, QSt
     if (!target.hasTable(table))
         return setError(error, QStringLiteral("Tabellen %1 findes ikke i skabelonen.").arg(table));
 
-    const std::vector<ColumnDef> sourceColumns = source.columns(table);
-    std::vector<ColumnDef> shared;
-    for (const ColumnDef &column : target.columns(table))
-        if (std::any_of(sourceColumns.begin(), sourceColumns.end(),
-                        [&](const ColumnDef &s) { return sameName(s.name, column.name); }))
-            shared.push_back(column);
-    if (shared.empty())
+    const CopiedFields fields = CopiedFields::between(source, table, target, table);
+    if (fields.isEmpty())
         return true;
 
     const QString quotedTable = sqlIdentifier(table);
@@ -90,25 +80,18 @@ bool CopyTableRows(Database &source, Database &target, const QString &table, QSt
     if (!target.execute(QStringLiteral("DELETE FROM %1").arg(quotedTable)))
         return setError(error, target.lastError().description);
 
-    QStringList names;
-    for (const ColumnDef &c : shared)
-        names << sqlIdentifier(c.name);
-    const QString list = names.join(QStringLiteral(", "));
-    Statement read = source.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, quotedTable));
+    Statement read = source.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                        .arg(fields.sourceFields.join(QStringLiteral(", ")), quotedTable));
     Statement write = target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(quotedTable, list,
-                                              QStringList(int(shared.size()), QStringLiteral("?")).join(QStringLiteral(", "))));
+                                         .arg(quotedTable, fields.targetFields.join(QStringLiteral(", ")),
+                                              fields.targetValues.join(QStringLiteral(", "))));
     if (!read.isValid() || !write.isValid())
         return setError(error, (read.isValid() ? write : read).error().description);
+    const int count = int(fields.targetFields.size());
     while (read.next()) {
         write.reset();
-        for (int i = 0; i < int(shared.size()); ++i) {
-            Value v = read.value(i);
-            // A Null where the target allows none is left at its default.
-            if (v.isNull() && shared[size_t(i)].notNull && !shared[size_t(i)].defaultValue.isNull())
-                v = shared[size_t(i)].defaultValue;
-            write.bind(i + 1, v);
-        }
+        for (int i = 0; i < count; ++i)
+            write.bind(i + 1, read.value(i));
         if (!write.run())
             return setError(error, QStringLiteral("En række i tabellen %1 kunne ikke kopieres. (%2)")
                                        .arg(table, write.error().description));
