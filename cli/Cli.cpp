@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <functional>
 #include <map>
@@ -158,7 +159,9 @@ int cmdIcon(Context &c)
     const int size = c.args.size() == 2 ? c.args[1].toInt(&ok) : 48;
     if (!ok || size < 1 || size > 1024)
         return usage(c.err);
-    if (!ProgramIcon::picture(size).save(c.args[0], "PNG")) {
+    // Written beside and renamed, so an existing picture is replaced whole or not at all.
+    QSaveFile file(c.args[0]);
+    if (!file.open(QIODevice::WriteOnly) || !ProgramIcon::picture(size).save(&file, "PNG") || !file.commit()) {
         c.err << "Fejl: Billedet kunne ikke gemmes som " << c.args[0] << ".\n";
         return 1;
     }
