@@ -11,6 +11,9 @@ namespace devires {
 class Messages;
 struct Session;
 
+// The program's own title, of its questions that name no title of their own.
+inline constexpr char16_t ApplicationTitle[] = u"Deviresprogram";
+
 // The design-time caption of the main window.
 inline constexpr char16_t DesignCaption[] = u"Deviresprogram ver. 4.1 - 2015.04.15";
 

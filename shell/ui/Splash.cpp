@@ -29,7 +29,7 @@ Splash::Splash(const QString &countryCode, TickSource clock, QWidget *parent)
       m_federation(new QLabel(this)), m_status(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("Splash"));
-    setWindowTitle(QStringLiteral("Deviresprogram"));
+    setWindowTitle(QString::fromUtf16(ApplicationTitle));
 
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setAlignment(Qt::AlignCenter);

@@ -1,0 +1,188 @@
+#include "entry/GameKeys.h"
+
+#include "database/Database.h"
+#include "entry/EntryCounts.h"
+#include "entry/RaceEntries.h"
+#include "entry/RaceRules.h"
+#include "support/Messages.h"
+
+namespace devires {
+
+namespace C = EntryColumn;
+
+namespace {
+
+bool isX(QChar key) { return key == u'X' || key == u'x'; }
+
+} // namespace
+
+KeyResult GameKeys::keyPress(int row, int column, QChar key)
+{
+    if (row < 0 || row >= m_entries.size())
+        return {};
+    switch (column) {
+    case C::IsSportsdue:
+    case C::IsDueMarkering:
+        return countedGame(row, column, key);
+    case C::SektionA:
+    case C::SektionB:
+    case C::GruppeA:
+    case C::GruppeB:
+        return classGame(row, column, key);
+    case C::IsPulje:
+    case C::IsElite:
+    case C::IsZspil:
+    case C::IsRspil:
+        return plainGame(row, column, key);
+    case C::Forening:
+        return clubKey(row, key);
+    default:
+        return {};
+    }
+}
+
+// Sport pigeons and markings: set only while the count is below its limit.
+KeyResult GameKeys::countedGame(int row, int column, QChar key)
+{
+    const int target = C::valueColumn(column);
+    if (m_rules.isLocked(column))
+        return {};
+    const bool set = m_entries.value(row, target).toBool();
+    int &count = counterOf(target);
+    if (key == u' ' || isX(key)) {
+        if (set) {
+            if (isX(key))
+                return KeyResult::of(KeyResult::Action::Discarded);
+            const KeyResult result = this->set(row, target, false);
+            if (result.action == KeyResult::Action::Saved)
+                --count;
+            return result;
+        }
+        if (count >= limitOf(target)) {
+            m_messages.error(target == C::Sportsdue ? QStringLiteral("Der kan ikke anmeldes flere sportsduer.")
+                                                    : QStringLiteral("Der kan ikke foretages flere markeringer."));
+            return KeyResult::of(KeyResult::Action::Refused);
+        }
+        const KeyResult result = this->set(row, target, true);
+        if (result.action == KeyResult::Action::Saved)
+            ++count;
+        return result;
+    }
+    if (key == Backspace) {
+        if (!set)
+            return KeyResult::of(KeyResult::Action::Discarded);
+        const KeyResult result = this->set(row, target, false);
+        if (result.action == KeyResult::Action::Saved)
+            --count;
+        return result;
+    }
+    return {};
+}
+
+// Section and group games: a class from 1 to 6 that has a stake.
+KeyResult GameKeys::classGame(int row, int column, QChar key)
+{
+    if (m_rules.isLocked(column))
+        return {};
+    if (key == Backspace)
+        return set(row, column, Value());
+    if (key.unicode() < 32)
+        return {};
+    if (key < u'1' || key > u'6')
+        return KeyResult::of(KeyResult::Action::Discarded);
+    const int classNumber = key.digitValue();
+    if (m_rules.classStake(column, classNumber) == 0)
+        return KeyResult::of(KeyResult::Action::Discarded);
+    return set(row, column, classNumber);
+}
+
+// Pool, elite, zone and R games: no count, no limit.
+KeyResult GameKeys::plainGame(int row, int column, QChar key)
+{
+    const int target = C::valueColumn(column);
+    if (m_rules.isLocked(column))
+        return {};
+    if (key == u' ')
+        return set(row, target, !m_entries.value(row, target).toBool());
+    if (isX(key))
+        return set(row, target, true);
+    if (key == Backspace)
+        return set(row, target, false);
+    return {};
+}
+
+KeyResult GameKeys::clubKey(int row, QChar key)
+{
+    if (key == u' ')
+        return set(row, C::Forening, Value());
+    if (key.unicode() > 32)
+        return KeyResult::of(KeyResult::Action::EditAs, -1, key.toUpper());
+    return {};
+}
+
+KeyResult GameKeys::finishClub(int row, const QString &text)
+{
+    const QString club = text.left(C::ForeningWidth).toUpper();
+    if (club == m_entries.value(row, C::Forening).toText() && club.isEmpty() == m_entries.value(row, C::Forening).isNull())
+        return KeyResult::of(KeyResult::Action::Discarded);
+    const KeyResult result = set(row, C::Forening, club.isEmpty() ? Value() : Value(club));
+    // Typing ends in the same cell; only the keys above move on.
+    return result.action == KeyResult::Action::Saved ? KeyResult::of(KeyResult::Action::Saved, row) : result;
+}
+
+KeyResult GameKeys::deleteKey(int row, int column)
+{
+    if (row < 0 || row >= m_entries.size())
+        return {};
+    switch (column) {
+    case C::IsSportsdue:
+    case C::IsDueMarkering: {
+        const int target = C::valueColumn(column);
+        if (m_rules.isLocked(column) || !m_entries.value(row, target).toBool())
+            return {};
+        const KeyResult result = set(row, target, false);
+        if (result.action == KeyResult::Action::Saved)
+            --counterOf(target);
+        return result;
+    }
+    case C::SektionA:
+    case C::SektionB:
+    case C::GruppeA:
+    case C::GruppeB:
+        return m_rules.isLocked(column) ? KeyResult{} : set(row, column, Value());
+    case C::Forening:
+        return set(row, column, Value());
+    case C::IsPulje:
+    case C::IsElite:
+    case C::IsZspil:
+    case C::IsRspil:
+        return m_rules.isLocked(column) ? KeyResult{} : set(row, C::valueColumn(column), false);
+    default:
+        return {};
+    }
+}
+
+// Save and advance: the value is written, and the grid goes one row down,
+// staying on the last row at the end.
+KeyResult GameKeys::set(int row, int column, const Value &value)
+{
+    if (!m_entries.setValue(m_db, row, column, value)) {
+        m_messages.error(m_entries.lastError().description);
+        return KeyResult::of(KeyResult::Action::Failed);
+    }
+    if (m_written)
+        m_written();
+    return KeyResult::of(KeyResult::Action::Saved, std::min(row + 1, m_entries.size() - 1));
+}
+
+int &GameKeys::counterOf(int valueColumn)
+{
+    return valueColumn == C::Sportsdue ? m_counts.antSport : m_counts.antMark;
+}
+
+int GameKeys::limitOf(int valueColumn) const
+{
+    return valueColumn == C::Sportsdue ? m_rules.maxSport : m_rules.maxMark;
+}
+
+} // namespace devires

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+namespace devires {
+
+class Database;
+class Messages;
+class RaceEntries;
+class Value;
+struct EntryCounts;
+struct RaceRules;
+
+// What a key did in a cell of the entry grid.
+struct KeyResult {
+    enum class Action {
+        NotHandled, // not a key of this column: the grid's own moving and editing
+        Discarded,  // swallowed; nothing changed
+        Saved,      // the value was set and written: go on to `nextRow`, same column
+        Refused,    // a limit said no and its message was shown; the grid keeps the focus
+        Failed,     // a database error was shown
+        EditAs,     // club column: edit the cell as if `typed` had been typed
+    };
+    Action action = Action::NotHandled;
+    int nextRow = -1;
+    QChar typed;
+
+    bool consumed() const { return action != Action::NotHandled && action != Action::EditAs; }
+
+    static KeyResult of(Action action, int nextRow = -1, QChar typed = {}) { return {action, nextRow, typed}; }
+};
+
+// The key rules of the entry grid: a key in a game column sets the game
+// within the race's locks, classes and limits, writes it and moves one row
+// down, so that a column can be filled for all entries in one pass.
+class GameKeys {
+public:
+    GameKeys(Database &db, RaceEntries &entries, const RaceRules &rules, EntryCounts &counts, Messages &messages,
+             std::function<void()> written = {})
+        : m_db(db), m_entries(entries), m_rules(rules), m_counts(counts), m_messages(messages),
+          m_written(std::move(written))
+    {
+    }
+
+    static constexpr QChar Backspace = QChar(8);
+
+    // A typed character (Backspace as QChar(8)) in that cell.
+    KeyResult keyPress(int row, int column, QChar key);
+    // The Delete key without shift keys.
+    KeyResult deleteKey(int row, int column);
+    // The club cell completed with that text: upper case, at most ten
+    // characters, and Null when empty.
+    KeyResult finishClub(int row, const QString &text);
+
+private:
+    KeyResult countedGame(int row, int column, QChar key);
+    KeyResult classGame(int row, int column, QChar key);
+    KeyResult plainGame(int row, int column, QChar key);
+    KeyResult clubKey(int row, QChar key);
+    KeyResult set(int row, int column, const Value &value);
+    int &counterOf(int valueColumn);
+    int limitOf(int valueColumn) const;
+
+    Database &m_db;
+    RaceEntries &m_entries;
+    const RaceRules &m_rules;
+    EntryCounts &m_counts;
+    Messages &m_messages;
+    std::function<void()> m_written;
+};
+
+} // namespace devires

@@ -1,0 +1,101 @@
+#include "entry/RaceEntries.h"
+
+#include "database/Database.h"
+#include "database/SqlText.h"
+
+namespace devires {
+
+namespace C = EntryColumn;
+
+namespace {
+
+// The stored columns read for the grid, in the order of the SELECT below.
+constexpr int StoredColumns[] = {C::Ringnummer, C::Koen,     C::SektionA, C::SektionB, C::GruppeA,      C::GruppeB,
+                                 C::Forening,   C::Sportsdue, C::Pulje,    C::Elite,    C::Zspil,        C::Rspil,
+                                 C::DueMarkering, C::Kommentarer};
+
+} // namespace
+
+bool RaceEntries::load(Database &db, std::optional<int> week, const QString &colourCode)
+{
+    clear();
+    m_week = week.value_or(0);
+    m_code = colourCode;
+    if (!week)
+        return true;
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT d.Ringnummer, p.\"Køn\", d.SektionA, d.SektionB, d.GruppeA, d.GruppeB, d.Forening, d.Sportsdue,"
+        " d.Pulje, d.Elite, d.Z_spil, d.R_spil, d.DueMarkering, d.Kommentarer"
+        " FROM Deltagere d LEFT JOIN Duer p ON d.Ringnummer = p.Ringnummer"
+        " WHERE d.Uge = ? AND d.Farvekode = ?"
+        " ORDER BY substr(d.Ringnummer, -4), d.Ringnummer"));
+    st.bind(1, *week);
+    st.bind(2, colourCode);
+    while (st.next()) {
+        Fields fields;
+        for (int i = 0; i < int(std::size(StoredColumns)); ++i)
+            fields[size_t(StoredColumns[i])] = st.value(i);
+        m_rows.push_back(std::move(fields));
+    }
+    m_error = st.error();
+    return !m_error;
+}
+
+void RaceEntries::clear()
+{
+    m_rows.clear();
+    m_error = {};
+}
+
+Value RaceEntries::value(int row, int column) const
+{
+    if (row < 0 || row >= size() || column < 0 || column >= C::Count)
+        return {};
+    const Fields &fields = m_rows[size_t(row)];
+    if (C::isDisplayColumn(column))
+        return fields[size_t(C::valueColumn(column))].toBool() ? QStringLiteral("X") : QString();
+    return fields[size_t(column)];
+}
+
+int RaceEntries::rowOf(const QString &ring) const
+{
+    for (int r = 0; r < size(); ++r) {
+        if (m_rows[size_t(r)][C::Ringnummer].toText().compare(ring, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return -1;
+}
+
+bool RaceEntries::setValue(Database &db, int row, int column, const Value &value)
+{
+    const int target = C::valueColumn(column);
+    if (row < 0 || row >= size() || target == C::Ringnummer || target == C::Koen) {
+        m_error = DbError::make(DbError::ItemNotFound, QStringLiteral("Feltet kan ikke ændres."));
+        return false;
+    }
+    Fields &fields = m_rows[size_t(row)];
+    // The field name comes from the fixed list of grid columns, never from input.
+    const bool ok = db.execute(QStringLiteral("UPDATE Deltagere SET %1 = ? WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?")
+                                   .arg(sqlIdentifier(C::field(target))),
+                               {value, m_week, m_code, fields[C::Ringnummer]});
+    m_error = ok ? DbError{} : db.lastError();
+    // The grid shows what the database holds: a value that was not written
+    // is not shown as if it were.
+    if (ok)
+        fields[size_t(target)] = value;
+    return ok;
+}
+
+bool RaceEntries::setAllSportsduer(Database &db)
+{
+    const bool ok = db.execute(QStringLiteral("UPDATE Deltagere SET Sportsdue = -1 WHERE Uge = ? AND Farvekode = ?"),
+                               {m_week, m_code});
+    m_error = ok ? DbError{} : db.lastError();
+    if (ok) {
+        for (Fields &fields : m_rows)
+            fields[C::Sportsdue] = true;
+    }
+    return ok;
+}
+
+} // namespace devires

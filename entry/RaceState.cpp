@@ -1,0 +1,242 @@
+#include "entry/RaceState.h"
+
+#include "entry/LoftGameAndComment.h"
+#include "shell/Session.h"
+#include "shell/Startup.h"
+#include "support/Busy.h"
+#include "support/Messages.h"
+
+#include <optional>
+
+namespace devires {
+
+namespace {
+
+std::optional<int> weekNumber(const QString &text)
+{
+    bool ok = false;
+    const int week = text.toInt(&ok);
+    return ok ? std::optional<int>(week) : std::nullopt;
+}
+
+QString raceComboText(const Value &code, const Value &station)
+{
+    return code.toText() + QStringLiteral(" - ") + station.toText();
+}
+
+} // namespace
+
+RaceState::RaceState(Session &session, Messages &messages) : m_session(session), m_messages(messages) {}
+
+RaceState::WeekResult RaceState::selectWeek(const QString &weekText)
+{
+    WeekResult result;
+    if (weekText == m_curUge)
+        return result;
+    const std::optional<int> week = weekNumber(weekText);
+    if (!week) {
+        // Only digits can be typed: this is an empty box, which lists nothing.
+        result.status = WeekResult::Status::Failed;
+        return result;
+    }
+    const auto races = m_session.memberDb.select(
+        QStringLiteral("SELECT k.Farvekode, s.Navn FROM Kapflyvninger k LEFT JOIN Stationer s ON k.Station = s.Nr"
+                       " WHERE k.Uge = ? ORDER BY k.Farvekode"),
+        {*week});
+    if (!races) {
+        m_messages.error(m_session.memberDb.lastError().description);
+        result.status = WeekResult::Status::Failed;
+        return result;
+    }
+    selectRace(QString());
+    for (const Row &race : *races)
+        result.races << raceComboText(race[0], race[1]);
+    m_curUge = weekText;
+    m_session.currentWeek = *week;
+    result.status = WeekResult::Status::Loaded;
+    return result;
+}
+
+RaceState::RaceResult RaceState::selectRace(const QString &raceText)
+{
+    if (raceText == m_curKFK)
+        return RaceResult::Unchanged;
+    if (raceText.isEmpty()) {
+        clearRace();
+        return RaceResult::Cleared;
+    }
+
+    Database &db = m_session.memberDb;
+    const std::optional<int> week = weekNumber(m_curUge);
+    const auto rows = db.select(
+        QStringLiteral("SELECT k.*, s.Navn AS Navn, x.Kommentarer AS RaceComment"
+                       " FROM (Kapflyvninger k LEFT JOIN Stationer s ON k.Station = s.Nr)"
+                       " LEFT JOIN Kapflyvninger_X x ON k.Uge = x.Uge AND k.Farvekode = x.Farvekode"
+                       " WHERE k.Uge = ? AND k.Farvekode = ?"),
+        {week ? Value(*week) : Value(), raceText.left(2)});
+    if (!rows) {
+        m_messages.error(db.lastError().description);
+        return RaceResult::Failed;
+    }
+    if (rows->empty()) {
+        m_messages.error(QStringLiteral("Kapflyvning er ikke registreret."));
+        return RaceResult::NotFound;
+    }
+    const Row &race = rows->front();
+    const QString code = race[u"Farvekode"].toText();
+    RaceEntries entries;
+    if (!entries.load(db, *week, code)) {
+        m_messages.error(entries.lastError().description);
+        return RaceResult::Failed;
+    }
+    const RaceRules rules = RulesForRace(race, m_session.settings);
+    DbError error;
+    bool loftGame = HasLoftGame(db, *week, code, &error);
+    // A race that no longer offers the loft game loses its row.
+    if (!error && loftGame && !rules.offersLoftGame) {
+        loftGame = !SetLoftGame(db, *week, code, false, &error);
+        if (!error)
+            entriesWritten();
+    }
+    if (error) {
+        m_messages.error(error.description);
+        return RaceResult::Failed;
+    }
+
+    m_hasRace = true;
+    m_entries = std::move(entries);
+    m_rules = rules;
+    m_loftGame = loftGame;
+    const QDate released = race[u"Slipdato"].toDate();
+    m_release = (released.isValid() ? released.toString(QStringLiteral("dd-MM-yyyy")) : QString()) + u' '
+        + race[u"Sliptid"].toText();
+    m_comment = race[u"RaceComment"].toText();
+    m_curKFK = raceComboText(race[u"Farvekode"], race[u"Navn"]);
+    calcAntal();
+    return RaceResult::Loaded;
+}
+
+void RaceState::clearRace()
+{
+    m_hasRace = false;
+    m_entries.load(m_session.memberDb, std::nullopt, QString());
+    m_rules = {};
+    m_loftGame = false;
+    m_release.clear();
+    m_comment.clear();
+    m_curKFK.clear();
+    calcAntal();
+}
+
+void RaceState::calcAntal()
+{
+    m_counts = CalcAntal(m_entries);
+}
+
+KeyResult RaceState::keyPress(int row, int column, QChar key)
+{
+    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })
+        .keyPress(row, column, key);
+}
+
+KeyResult RaceState::deleteKey(int row, int column)
+{
+    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })
+        .deleteKey(row, column);
+}
+
+KeyResult RaceState::finishClub(int row, const QString &text)
+{
+    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })
+        .finishClub(row, text);
+}
+
+bool RaceState::setEntryComment(int row, const QString &text)
+{
+    const QString comment = text.left(EntryColumn::KommentarerWidth);
+    if (!m_entries.setValue(m_session.memberDb, row, EntryColumn::Kommentarer,
+                            comment.isEmpty() ? Value() : Value(comment))) {
+        m_messages.error(m_entries.lastError().description);
+        return false;
+    }
+    entriesWritten();
+    return true;
+}
+
+bool RaceState::checkSportsduer()
+{
+    const int maxSport = m_rules.maxSport;
+    EntryCounts &c = m_counts;
+    if (!m_hasRace || c.antSport >= maxSport || c.antSport >= c.antDuer)
+        return true;
+    if (c.antDuer > maxSport) {
+        return !m_messages.askYesNo(QStringLiteral("Sportsduer"),
+                                    QStringLiteral("Der er ikke registreret maksimalt antal sportsduer. "
+                                                   "Ønsker du at markere sportsduer nu?"));
+    }
+    const Messages::Button answer = m_messages.show(
+        {QString::fromUtf16(ApplicationTitle),
+         QStringLiteral("Der er ikke registreret maksimalt antal sportsduer. Skal sportsduer markeres automatisk?"),
+         Messages::Icon::Question, Messages::Buttons(Messages::Yes) | Messages::No | Messages::Cancel, Messages::Yes});
+    if (answer == Messages::Cancel)
+        return false;
+    if (answer != Messages::Yes)
+        return true;
+    BusyScope busy;
+    if (!m_entries.setAllSportsduer(m_session.memberDb)) {
+        ResetBusy();
+        m_messages.error(m_entries.lastError().description);
+        return false;
+    }
+    c.antSport = c.antDuer;
+    entriesWritten();
+    return true;
+}
+
+bool RaceState::setLoftGame(bool on)
+{
+    if (!m_hasRace)
+        return false;
+    BusyScope busy;
+    DbError error;
+    if (!SetLoftGame(m_session.memberDb, week(), colourCode(), on, &error)) {
+        ResetBusy();
+        m_messages.error(error.description);
+        return false;
+    }
+    m_loftGame = on;
+    entriesWritten();
+    return true;
+}
+
+bool RaceState::saveComment(const QString &text)
+{
+    if (!m_hasRace || text == m_comment)
+        return true;
+    DbError error;
+    if (!SaveRaceComment(m_session.memberDb, week(), colourCode(), text, &error)) {
+        m_messages.error(error.description);
+        return false;
+    }
+    m_comment = text;
+    entriesWritten();
+    return true;
+}
+
+QStringList RaceState::eligiblePigeons(const QString &weekText, const QString &raceText, PigeonFilter filter)
+{
+    DbError error;
+    QStringList items = EligiblePigeons(m_session.memberDb, weekText, raceText, filter, &error);
+    if (error)
+        m_messages.error(error.description);
+    return items;
+}
+
+void RaceState::entriesWritten()
+{
+    m_notifying = true;
+    Q_EMIT m_session.notices.entriesChanged(week(), colourCode());
+    m_notifying = false;
+}
+
+} // namespace devires
