@@ -133,6 +133,17 @@ void RaceState::calcAntal()
     m_counts = CalcAntal(m_entries);
 }
 
+bool RaceState::reloadEntries()
+{
+    if (!m_hasRace)
+        return true;
+    const bool ok = m_entries.load(m_session.memberDb, week(), QString(colourCode()));
+    if (!ok)
+        m_messages.error(m_entries.lastError().description);
+    calcAntal();
+    return ok;
+}
+
 KeyResult RaceState::keyPress(int row, int column, QChar key)
 {
     return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })

@@ -257,6 +257,12 @@ void Main::placeOnScreen()
 
 void Main::closeEvent(QCloseEvent *event)
 {
+    // Each child may hold the user back (an entry window's questions).
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
     const QString file = placementFile();
     if (!file.isEmpty()) {
         // A maximised window keeps its normal place for the next start.

@@ -1,5 +1,6 @@
 #include "shell/ui/ProgramWiring.h"
 
+#include "entry/ui/AnmeldWindow.h"
 #include "shell/ui/MainWindow.h"
 
 namespace devires {
@@ -9,6 +10,7 @@ void WireProgram(Main &main)
     const Main::Menus &m = main.menus();
 
     // Vis
+    main.setEntryWindowFactory(CreateEntryWindow);
     main.wire(m.mnuSlag, [&main] { main.openEntryWindow(); });
 
     // Filer

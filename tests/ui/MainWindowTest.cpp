@@ -179,7 +179,7 @@ void MainWindowTest::firstActivationOpensOneEntryWindow()
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
     QCOMPARE(children().size(), 1);
-    QCOMPARE(children().first()->objectName(), u"Anmeld"_s);
+    QCOMPARE(children().first()->widget()->objectName(), u"Anmeld"_s);
     QCOMPARE(children().first()->windowTitle(), u"Anmeld"_s);
     QVERIFY(children().first()->isVisible());
 
