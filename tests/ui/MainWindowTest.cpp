@@ -200,7 +200,7 @@ void MainWindowTest::firstActivationOpensOneEntryWindow()
     QCOMPARE(all.size(), 3);
     QVERIFY(all[0] != all[1] && all[1] != all[2]);
     for (QMdiSubWindow *child : all) {
-        QCOMPARE(child->objectName(), u"Anmeld"_s);
+        QCOMPARE(child->widget()->objectName(), u"Anmeld"_s);
         QVERIFY(child->isVisible());
     }
 
@@ -368,6 +368,9 @@ void MainWindowTest::fillMdiClient()
     QFETCH(bool, passInnerWidget);
     QFETCH(bool, maximised);
     openChildren(1);
+    // The entry window filled the client part it found; it must not reach
+    // outside and bring scroll bars.
+    children().first()->setGeometry(0, 0, 200, 100);
     main->mdiArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     main->mdiArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *inner = new QWidget;
