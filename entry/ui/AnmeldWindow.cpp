@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -158,6 +159,13 @@ void Anmeld::buildControls()
 
 bool Anmeld::eventFilter(QObject *watched, QEvent *event)
 {
+    // Tab chooses before the focus moves on, so that the controls that a
+    // chosen race enables are where the focus goes.
+    if (event->type() == QEvent::KeyPress && (watched == cboUge || watched == cboKFK)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            watched == cboUge ? weekChosen() : raceChosen();
+    }
     const bool focusIn = event->type() == QEvent::FocusIn;
     const bool focusOut = event->type() == QEvent::FocusOut;
     if ((focusIn || focusOut) && movedByUser(event)) {
@@ -182,10 +190,10 @@ void Anmeld::weekChosen()
     }
     if (result.status == RaceState::WeekResult::Status::Unchanged)
         return;
-    showNoRace();
     cboKFK->clear();
     cboKFK->addItems(result.races);
     cboKFK->setEditText(QString());
+    showNoRace();
 }
 
 void Anmeld::raceChosen()

@@ -1,0 +1,329 @@
+// The entry window with real widgets and key events on a small season.
+#include "database/Schema.h"
+#include "entry/ui/AnmeldWindow.h"
+#include "entry/ui/EntryGridView.h"
+#include "shell/Session.h"
+#include "support/ScriptedMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace devires;
+using namespace Qt::StringLiterals;
+
+class EntryWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void typedRaceIsLoadedOnLeavingTheCombo();
+    void weekWithoutRacesLeavesNoRace();
+    void quoteInTheColourCodeIsARaceNotFound();
+    void gameKeysSaveAndMoveDown();
+    void arrowRightPassesLockedColumns();
+    void clubIsTypedInUpperCase();
+    void closingAsksAboutSportPigeons();
+    void loftGameAndComment();
+    void otherWindowFollowsChanges();
+
+private:
+    Anmeld *openWindow(bool activate = true);
+    void chooseRace(Anmeld *w, const QString &code);
+    void exec(const QString &sql, const std::vector<Value> &params = {})
+    {
+        QVERIFY2(session->memberDb.execute(sql, params), qPrintable(session->memberDb.lastError().description));
+    }
+    Value scalar(const QString &sql) { return session->memberDb.scalar(sql); }
+    template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Session> session;
+    ScriptedMessages messages;
+    std::vector<std::unique_ptr<Anmeld>> windows;
+};
+
+// Week 20 has races 91 (every game, loft game), 92 (private stakes B only
+// missing) and 95; week 21 has none. Four pigeons are entered in race 91.
+void EntryWindowTest::init()
+{
+    static int run = 0;
+    session = std::make_unique<Session>();
+    QVERIFY(session->memberDb.create(dir.filePath(u"medldata-%1.mdb"_s.arg(++run))));
+    QVERIFY(Schema::createTemplate(session->memberDb));
+    exec(u"INSERT INTO Indskud VALUES ('ZEF', 5,5,10,0,0,0, 0,0,0,0,0,0, 10,0,0,20, 25)"_s);
+    exec(u"INSERT INTO Indskud VALUES ('Sektion', 4,4,8,8,16,16, 0,0,0,0,0,0, 8,8,0,0, 20)"_s);
+    exec(u"INSERT INTO Markering (Sport_ZEF, Sport_ZEF_L, Sport_ZEF_M, Sport_Sektion, Sport_Privat) VALUES (3, 2, 4, 5, 6)"_s);
+    exec(u"INSERT INTO Stationer VALUES ('001', 'Alfa', 100)"_s);
+    exec(u"INSERT INTO Kapflyvninger (Uge, Farvekode, Station, Slipdato, Sliptid, Kl_P, Kl_E, Kl_R, Slagspil_S, MaxAntMark)"
+         " VALUES (20, '91', '001', '2015-05-16', '07:30', -1, -1, -1, -1, 2)"_s);
+    exec(u"INSERT INTO Kapflyvninger (Uge, Farvekode, Station, Kl_P) VALUES (20, '92', '001', -1)"_s);
+    exec(u"INSERT INTO Kapflyvninger (Uge, Farvekode, Station) VALUES (20, '95', NULL)"_s);
+    const char16_t *pigeons[][2] = {{u"050-20-0001", u"A"}, {u"050-20-0002", u"U"}, {u"050-20-0003", u"X"},
+                                    {u"050-20-0004", u"A"}, {u"050-20-0005", u"U"}, {u"050-20-0006", u"X"}};
+    for (const auto &p : pigeons)
+        exec(u"INSERT INTO Duer (Ringnummer, \"Køn\", Aktiv) VALUES (?, ?, -1)"_s,
+             {QString::fromUtf16(p[0]), QString::fromUtf16(p[1])});
+    for (int i = 1; i <= 4; ++i)
+        exec(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', ?)"_s, {u"050-20-000%1"_s.arg(i)});
+    QVERIFY(LoadSettings(session->memberDb, session->settings, messages));
+    session->currentWeek = 20;
+    messages = ScriptedMessages();
+}
+
+void EntryWindowTest::cleanup()
+{
+    for (auto &w : windows)
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+    windows.clear();
+    session.reset();
+}
+
+Anmeld *EntryWindowTest::openWindow(bool activate)
+{
+    windows.push_back(std::make_unique<Anmeld>(*session, messages));
+    Anmeld *w = windows.back().get();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(1000, 700);
+    w->show();
+    if (activate) {
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the entry window did not become active");
+    }
+    return w;
+}
+
+void EntryWindowTest::chooseRace(Anmeld *w, const QString &code)
+{
+    auto *race = child<QComboBox>(w, "cboKFK");
+    race->setEditText(code);
+    w->raceChosen();
+}
+
+void EntryWindowTest::typedRaceIsLoadedOnLeavingTheCombo()
+{
+    Anmeld *w = openWindow();
+    QCOMPARE(w->windowTitle(), u"Anmeld"_s);
+    auto *race = child<QComboBox>(w, "cboKFK");
+    QCOMPARE(race->count(), 3);
+    QVERIFY(!w->grid()->isEnabled());
+
+    race->setFocus();
+    QTest::keyClicks(race, u"91"_s);
+    QTest::keyClick(race, Qt::Key_Tab);
+    QCOMPARE(race->currentText(), u"91 - Alfa"_s);
+    QCOMPARE(w->windowTitle(), u"Uge 20, KFK 91 - Alfa"_s);
+    QCOMPARE(child<QLabel>(w, "lblSlip")->text(), u"16-05-2015 07:30"_s);
+    QCOMPARE(w->grid()->model()->rowCount(), 4);
+    QCOMPARE(child<QLabel>(w, "lblHanner")->text(), u"2"_s);
+    QCOMPARE(child<QLabel>(w, "lblHunner")->text(), u"1"_s);
+    QCOMPARE(child<QLabel>(w, "lblUnger")->text(), u"1"_s);
+    // The list offers the two pigeons not entered.
+    auto *list = child<QListWidget>(w, "lstDuer");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), u"050-20-0005 U"_s);
+    QVERIFY(child<QCheckBox>(w, "chkSlagspil")->isEnabled());
+
+    // Back into the combo: the free sport places are offered first; No
+    // lets the user on. Leaving with the race already shown reads nothing.
+    QSignalSpy resets(w->grid()->model(), &QAbstractItemModel::modelReset);
+    messages.addAnswer(Messages::No);
+    race->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().title, u"Sportsduer"_s);
+    QVERIFY(race->hasFocus());
+    QTest::keyClick(race, Qt::Key_Tab);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(messages.shown().size(), 1);
+}
+
+void EntryWindowTest::weekWithoutRacesLeavesNoRace()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    auto *week = child<QComboBox>(w, "cboUge");
+    messages.addAnswer(Messages::No); // leave the free sport places free
+    week->setFocus();
+    week->lineEdit()->selectAll();
+    QTest::keyClicks(week, u"2a1"_s); // only digits are taken
+    QCOMPARE(week->currentText(), u"21"_s);
+    QTest::keyClick(week, Qt::Key_Tab);
+    QCOMPARE(child<QComboBox>(w, "cboKFK")->count(), 0);
+    QCOMPARE(child<QComboBox>(w, "cboKFK")->currentText(), QString());
+    QCOMPARE(w->windowTitle(), u"Anmeld"_s);
+    QCOMPARE(w->grid()->model()->rowCount(), 0);
+    QVERIFY(!w->grid()->isEnabled());
+    QVERIFY(!child<QCheckBox>(w, "chkSlagspil")->isEnabled());
+    QCOMPARE(child<QListWidget>(w, "lstDuer")->count(), 0);
+    QCOMPARE(session->currentWeek, 21);
+}
+
+void EntryWindowTest::quoteInTheColourCodeIsARaceNotFound()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    chooseRace(w, u"9'"_s);
+    QCOMPARE(messages.texts(), QStringList{u"Kapflyvning er ikke registreret."_s});
+    QCOMPARE(messages.shown().first().title, u"Fejl"_s);
+    QCOMPARE(child<QComboBox>(w, "cboKFK")->currentText(), u"91 - Alfa"_s);
+    QCOMPARE(w->grid()->model()->rowCount(), 4);
+}
+
+// Race 91 allows 3 sport pigeons and 2 markings.
+void EntryWindowTest::gameKeysSaveAndMoveDown()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    EntryGridView *grid = w->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, EntryColumn::IsSportsdue));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(grid->currentIndex().row(), 3);
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere WHERE Sportsdue"_s).toInt(), 3);
+    QTest::keyClick(grid, Qt::Key_X);
+    QCOMPARE(messages.texts(), QStringList{u"Der kan ikke anmeldes flere sportsduer."_s});
+    QCOMPARE(grid->currentIndex().row(), 3);
+    QCOMPARE(grid->model()->index(3, EntryColumn::IsSportsdue).data().toString(), QString());
+
+    // A class with a stake is stored; one without (A4) and a letter are not.
+    grid->setCurrentIndex(grid->model()->index(0, EntryColumn::SektionA));
+    QTest::keyClick(grid, Qt::Key_3);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, EntryColumn::SektionA));
+    QTest::keyClick(grid, Qt::Key_4);
+    QTest::keyClick(grid, Qt::Key_Q);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, EntryColumn::SektionA));
+    QCOMPARE(scalar(u"SELECT group_concat(coalesce(SektionA, '-'), '') FROM Deltagere"_s).toText(), u"3---"_s);
+
+    // The last row stays current; Delete clears.
+    grid->setCurrentIndex(grid->model()->index(3, EntryColumn::IsPulje));
+    QTest::keyClick(grid, Qt::Key_X);
+    QCOMPARE(grid->currentIndex().row(), 3);
+    QCOMPARE(grid->model()->index(3, EntryColumn::IsPulje).data().toString(), u"X"_s);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere WHERE Pulje"_s).toInt(), 0);
+}
+
+// Race 92: Sek. B has no stakes, the group games belong to 91 alone, so a
+// move right from Sek. A passes three columns and lands on Pulje.
+void EntryWindowTest::arrowRightPassesLockedColumns()
+{
+    exec(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '92', '050-20-0005')"_s);
+    Anmeld *w = openWindow();
+    chooseRace(w, u"92"_s);
+    EntryGridView *grid = w->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, EntryColumn::SektionA));
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex().column(), int(EntryColumn::IsPulje));
+    QTest::keyClick(grid, Qt::Key_Left);
+    QCOMPARE(grid->currentIndex().column(), int(EntryColumn::SektionA));
+}
+
+void EntryWindowTest::clubIsTypedInUpperCase()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    EntryGridView *grid = w->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, EntryColumn::Forening));
+    QTest::keyClick(grid, Qt::Key_A, Qt::NoModifier);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), u"A"_s);
+    QTest::keyClicks(editor, u"bcdefghijklm"_s);
+    QTest::keyClick(editor, Qt::Key_Return); // the editor commits from the event loop
+    QTRY_COMPARE(scalar(u"SELECT Forening FROM Deltagere WHERE Ringnummer = '050-20-0002'"_s).toText(), u"ABCDEFGHIJ"_s);
+    // Space clears the club to Null and moves on.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, EntryColumn::Forening));
+    QTest::keyClick(grid, Qt::Key_Space);
+    QVERIFY(scalar(u"SELECT Forening FROM Deltagere WHERE Ringnummer = '050-20-0002'"_s).isNull());
+    QCOMPARE(grid->currentIndex().row(), 2);
+}
+
+// Four entries and three sport places: closing asks to mark them now.
+// With two entries only, it offers to mark them all.
+void EntryWindowTest::closingAsksAboutSportPigeons()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    messages.addAnswer(Messages::Yes);
+    QVERIFY(!w->close());
+    QCOMPARE(messages.shown().last().title, u"Sportsduer"_s);
+
+    exec(u"DELETE FROM Deltagere WHERE Ringnummer > '050-20-0002'"_s);
+    w->state().reloadEntries();
+    messages.addAnswer(Messages::Cancel);
+    QVERIFY(!w->close());
+    messages.addAnswer(Messages::Yes);
+    QVERIFY(w->close());
+    QCOMPARE(messages.shown().last().title, u"Deviresprogram"_s);
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere WHERE Sportsdue"_s).toInt(), 2);
+}
+
+void EntryWindowTest::loftGameAndComment()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    auto *loft = child<QCheckBox>(w, "chkSlagspil");
+    QVERIFY(!loft->isChecked());
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(loft, Qt::LeftButton);
+    QVERIFY(loft->isChecked());
+    QCOMPARE(scalar(u"SELECT count(*) FROM Slagspil WHERE Uge = 20 AND Farvekode = '91'"_s).toInt(), 1);
+
+    auto *comment = child<QLineEdit>(w, "txtKommentarer");
+    const auto leave = [&](const QString &text) {
+        comment->setFocus();
+        comment->setText(text);
+        w->grid()->setFocus(Qt::TabFocusReason);
+    };
+    const auto stored = [&] {
+        return scalar(u"SELECT group_concat(Kommentarer, '|') FROM Kapflyvninger_X WHERE Uge = 20"_s);
+    };
+    leave(u"Vind fra nord"_s);
+    QCOMPARE(stored().toText(), u"Vind fra nord"_s);
+    leave(u"Regn"_s);
+    QCOMPARE(stored().toText(), u"Regn"_s);
+    leave(QString());
+    QVERIFY(stored().isNull());
+    QVERIFY(messages.shown().isEmpty());
+
+    // A race that stopped offering the loft game loses its row when shown.
+    exec(u"UPDATE Kapflyvninger SET Slagspil_S = 0 WHERE Farvekode = '91'"_s);
+    Anmeld *other = openWindow(false);
+    chooseRace(other, u"91"_s);
+    QVERIFY(!child<QCheckBox>(other, "chkSlagspil")->isEnabled());
+    QCOMPARE(scalar(u"SELECT count(*) FROM Slagspil"_s).toInt(), 0);
+}
+
+void EntryWindowTest::otherWindowFollowsChanges()
+{
+    Anmeld *first = openWindow(false);
+    Anmeld *second = openWindow(false);
+    chooseRace(first, u"91"_s);
+    chooseRace(second, u"91"_s);
+    EntryGridView *grid = first->grid();
+    grid->setCurrentIndex(grid->model()->index(2, EntryColumn::IsSportsdue));
+    QTest::keyClick(grid, Qt::Key_X);
+    QCOMPARE(second->grid()->model()->index(2, EntryColumn::IsSportsdue).data().toString(), u"X"_s);
+    // The pigeon entered elsewhere leaves the other window's list.
+    exec(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0005')"_s);
+    Q_EMIT session->notices.entriesChanged(20, u"91"_s);
+    QCOMPARE(child<QListWidget>(second, "lstDuer")->count(), 1);
+    QCOMPARE(second->grid()->model()->rowCount(), 5);
+}
+
+QTEST_MAIN(EntryWindowTest)
+#include "EntryWindowTest.moc"
