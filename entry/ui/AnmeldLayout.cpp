@@ -20,7 +20,7 @@ namespace devires {
 namespace {
 
 constexpr int Margin = 120;      // left offset of lin1, and the right margin
-constexpr int FieldLeft = 1320;  // left edge of the combos and the comment box
+constexpr int BaseFieldLeft = 1320; // left edge of the combos and the comment box
 constexpr int RowHeight = 315;   // a combo or text box
 constexpr int LabelHeight = 255;
 constexpr int ColumnLeft = 3000; // the column of the serial-number box and buttons
@@ -36,6 +36,12 @@ void Anmeld::placeControls()
     };
     const int innerWidth = int(width() / scale);
     const int innerHeight = int(height() / scale);
+    // The window was drawn for a small font: a label or button never gets
+    // narrower than its text needs.
+    const auto fit = [scale](QWidget *w, int twips) { return std::max(twips, int(w->sizeHint().width() / scale) + 60); };
+    const int FieldLeft = std::max({BaseFieldLeft, Margin + fit(lblUge, 0), Margin + fit(lblKFK, 0),
+                                    Margin + fit(lblKommentarer, 0)});
+    const int countLabelWidth = std::max({fit(lblHannerH, 720), fit(lblHunnerH, 720), fit(lblUngerH, 720)});
 
     // Week, race, loft game and release.
     const int weekWidth = 975;
@@ -45,12 +51,12 @@ void Anmeld::placeControls()
     const int raceWidth = std::max(innerWidth - 3960, weekWidth);
     place(cboKFK, FieldLeft, 480, raceWidth, RowHeight);
     const int slagspilLeft = FieldLeft + raceWidth + 225;
-    place(chkSlagspil, slagspilLeft, 510, 1200, LabelHeight);
-    place(lblSlipH, slagspilLeft, 165, 720, LabelHeight);
-    place(lblSlip, slagspilLeft + 720, 165, 2400, LabelHeight);
+    place(chkSlagspil, slagspilLeft, 510, fit(chkSlagspil, 1200), LabelHeight);
+    place(lblSlipH, slagspilLeft, 165, fit(lblSlipH, 720), LabelHeight);
+    place(lblSlip, slagspilLeft + fit(lblSlipH, 720), 165, fit(lblSlip, 2400), LabelHeight);
 
     // The race comment stretches to the right margin.
-    const int commentLabelWidth = FieldLeft - Margin;
+    const int commentLabelWidth = fit(lblKommentarer, FieldLeft - Margin);
     place(lblKommentarer, Margin, 885, commentLabelWidth, LabelHeight);
     place(txtKommentarer, FieldLeft, 840, std::max(innerWidth - Margin - FieldLeft, commentLabelWidth), RowHeight);
 
@@ -68,21 +74,23 @@ void Anmeld::placeControls()
     place(chkGamle, Margin + 1380, line2 - 375, 1320, LabelHeight);
     place(lblLbnr, ColumnLeft, line1 + 105, 1500, LabelHeight);
     place(txtLbnr, ColumnLeft, listTop, 1400, RowHeight);
-    place(cmdAnmeld, ColumnLeft, line2 - 900, 1400, 360);
-    place(cmdSlet, ColumnLeft, line2 - 480, 680, 360);
-    place(cmdHistorik, ColumnLeft + 720, line2 - 480, 680, 360);
+    const int sletWidth = fit(cmdSlet, 680);
+    place(cmdAnmeld, ColumnLeft, line2 - 900, std::max(1400, sletWidth + 40 + fit(cmdHistorik, 680)), 360);
+    place(cmdSlet, ColumnLeft, line2 - 480, sletWidth, 360);
+    place(cmdHistorik, ColumnLeft + sletWidth + 40, line2 - 480, fit(cmdHistorik, 680), 360);
 
     // The counts, bottom up from lin2.
     const int countsLeft = std::max(slagspilLeft, 4620);
     const int ungerTop = line2 - 420;
     const int hunnerTop = ungerTop - 360;
     const int hannerTop = hunnerTop - 360;
-    place(lblHannerH, countsLeft, hannerTop, 720, LabelHeight);
-    place(lblHanner, countsLeft + 720, hannerTop, 720, LabelHeight);
-    place(lblHunnerH, countsLeft, hunnerTop, 720, LabelHeight);
-    place(lblHunner, countsLeft + 720, hunnerTop, 720, LabelHeight);
-    place(lblUngerH, countsLeft, ungerTop, 720, LabelHeight);
-    place(lblUnger, countsLeft + 720, ungerTop, 720, LabelHeight);
+    const int valueLeft = countsLeft + countLabelWidth;
+    place(lblHannerH, countsLeft, hannerTop, countLabelWidth, LabelHeight);
+    place(lblHanner, valueLeft, hannerTop, 720, LabelHeight);
+    place(lblHunnerH, countsLeft, hunnerTop, countLabelWidth, LabelHeight);
+    place(lblHunner, valueLeft, hunnerTop, 720, LabelHeight);
+    place(lblUngerH, countsLeft, ungerTop, countLabelWidth, LabelHeight);
+    place(lblUnger, valueLeft, ungerTop, 720, LabelHeight);
 
     // The grid takes the rest.
     const int gridTop = line2 + 120;
