@@ -68,12 +68,16 @@ RaceState::RaceResult RaceState::selectRace(const QString &raceText)
 
     Database &db = m_session.memberDb;
     const std::optional<int> week = weekNumber(m_curUge);
+    if (!week) {
+        m_messages.error(QStringLiteral("Kapflyvning er ikke registreret."));
+        return RaceResult::NotFound;
+    }
     const auto rows = db.select(
         QStringLiteral("SELECT k.*, s.Navn AS Navn, x.Kommentarer AS RaceComment"
                        " FROM (Kapflyvninger k LEFT JOIN Stationer s ON k.Station = s.Nr)"
                        " LEFT JOIN Kapflyvninger_X x ON k.Uge = x.Uge AND k.Farvekode = x.Farvekode"
                        " WHERE k.Uge = ? AND k.Farvekode = ?"),
-        {week ? Value(*week) : Value(), raceText.left(2)});
+        {*week, raceText.left(2)});
     if (!rows) {
         m_messages.error(db.lastError().description);
         return RaceResult::Failed;
