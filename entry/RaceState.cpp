@@ -97,11 +97,9 @@ RaceState::RaceResult RaceState::selectRace(const QString &raceText)
     DbError error;
     bool loftGame = HasLoftGame(db, *week, code, &error);
     // A race that no longer offers the loft game loses its row.
-    if (!error && loftGame && !rules.offersLoftGame) {
+    const bool removeLoftGame = !error && loftGame && !rules.offersLoftGame;
+    if (removeLoftGame)
         loftGame = !SetLoftGame(db, *week, code, false, &error);
-        if (!error)
-            entriesWritten();
-    }
     if (error) {
         m_messages.error(error.description);
         return RaceResult::Failed;
@@ -117,6 +115,9 @@ RaceState::RaceResult RaceState::selectRace(const QString &raceText)
     m_comment = race[u"RaceComment"].toText();
     m_curKFK = raceComboText(race[u"Farvekode"], race[u"Navn"]);
     calcAntal();
+    // Announced once this race is the one shown, so the notice names it.
+    if (removeLoftGame)
+        entriesWritten();
     return RaceResult::Loaded;
 }
 
