@@ -5,6 +5,8 @@
 #include "database/Schema.h"
 #include "database/SqlText.h"
 #include "database/Repair.h"
+#include "entry/EntryColumns.h"
+#include "entry/RaceState.h"
 #include "support/AppFolder.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/ProgramIcon.h"
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace devires {
 
@@ -47,6 +50,21 @@ const char usageText[] =
     "  repair        repair and compact medldata.mdb; a damaged file is salvaged\n"
     "  icon FILE [SIZE]\n"
     "                write the program's icon as a PNG picture (default 48 pixels)\n"
+    "  game --week W --race KFK --ring RING FIELD=KEY...\n"
+    "                press keys in the row of one entry of the race, in the order\n"
+    "                given, as in the entry window (same locks, limits, messages\n"
+    "                and saves). FIELD: Sportsdue, SektionA, SektionB, GruppeA,\n"
+    "                GruppeB, Pulje, Elite, Z_spil, R_spil, DueMarkering or\n"
+    "                Forening. KEY: the key typed (X, a space, a digit), DEL for\n"
+    "                the Delete key; for Forening the text typed (a space clears\n"
+    "                the club; it is upper-cased, so del types DEL). A key that is\n"
+    "                refused or changes nothing stops with exit code 1; the keys\n"
+    "                before it stay saved. When every key was taken, the sport-\n"
+    "                pigeon questions of leaving the race are asked (--yes, --no):\n"
+    "                Yes to the automatic question marks every entry of the race\n"
+    "                as a sport pigeon\n"
+    "  counts --week W --race KFK\n"
+    "                print the race's counts of cocks, hens and young birds\n"
     "\n"
     "  --folder DIR  the program folder (default: the installed program folder)\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
@@ -168,6 +186,188 @@ int cmdIcon(Context &c)
     return 0;
 }
 
+// Names the field of the key being pressed in front of what the key's rules
+// say, so that a refusal tells which of several keys it was.
+class FieldMessages : public Messages {
+public:
+    explicit FieldMessages(Messages &to) : m_to(to) {}
+    void setField(const QString &field) { m_field = field; }
+
+    Button show(const Message &message) override
+    {
+        if (m_field.isEmpty())
+            return m_to.show(message);
+        Message named = message;
+        named.text = m_field + QStringLiteral(": ") + message.text;
+        return m_to.show(named);
+    }
+
+private:
+    Messages &m_to;
+    QString m_field;
+};
+
+struct RaceArgs {
+    QString week, race, ring;
+    QStringList keys; // FIELD=KEY
+};
+
+// --week W --race KFK [--ring RING] and the FIELD=KEY arguments, which only
+// `withKeys` takes. False on wrong usage.
+bool parseRaceArgs(const QStringList &args, bool withKeys, RaceArgs &parsed)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        QString *option = a == QLatin1String("--week") ? &parsed.week
+            : a == QLatin1String("--race")             ? &parsed.race
+            : a == QLatin1String("--ring") && withKeys ? &parsed.ring
+                                                       : nullptr;
+        if (option && i + 1 < args.size())
+            *option = args[++i];
+        else if (withKeys && !a.startsWith(QLatin1String("--")) && a.contains(u'='))
+            parsed.keys << a;
+        else
+            return false;
+    }
+    bool weekIsNumber = false;
+    parsed.week.toInt(&weekIsNumber);
+    return weekIsNumber && !parsed.race.isEmpty() && (!withKeys || (!parsed.ring.isEmpty() && !parsed.keys.isEmpty()));
+}
+
+// Opens the database and shows the race as the entry window would after the
+// week and the race were typed. False when it could not (the user was told).
+bool showRace(Context &c, RaceState &state, const RaceArgs &a, int &rc)
+{
+    const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
+    if (!opened.ok()) {
+        rc = report(c, opened);
+        return false;
+    }
+    rc = 1;
+    if (state.selectWeek(a.week).status == RaceState::WeekResult::Status::Failed)
+        return false;
+    const RaceState::RaceResult shown = state.selectRace(a.race);
+    return shown == RaceState::RaceResult::Loaded || shown == RaceState::RaceResult::Unchanged;
+}
+
+// The game fields and the grid column in which their keys are handled.
+int keyColumnOf(const QString &field, QString *name)
+{
+    namespace C = EntryColumn;
+    static const struct {
+        const char *name;
+        int column;
+    } fields[] = {
+        {"Sportsdue", C::IsSportsdue}, {"SektionA", C::SektionA}, {"SektionB", C::SektionB},
+        {"GruppeA", C::GruppeA},       {"GruppeB", C::GruppeB},   {"Pulje", C::IsPulje},
+        {"Elite", C::IsElite},         {"Z_spil", C::IsZspil},    {"R_spil", C::IsRspil},
+        {"DueMarkering", C::IsDueMarkering}, {"Forening", C::Forening},
+    };
+    for (const auto &f : fields) {
+        if (field.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) {
+            *name = QString::fromLatin1(f.name);
+            return f.column;
+        }
+    }
+    *name = field;
+    return -1;
+}
+
+// Types the text into the club cell: a space clears the club, other
+// characters are edited into the cell, which is completed at the end.
+bool typeClub(RaceState &state, FieldMessages &messages, int row, const QString &text)
+{
+    QString cell;
+    bool editing = text.isEmpty(); // nothing typed: the cell completed empty
+    for (const QChar key : text) {
+        const KeyResult r = state.keyPress(row, EntryColumn::Forening, key);
+        if (r.action == KeyResult::Action::EditAs) {
+            cell += r.typed;
+            editing = true;
+        } else if (r.action == KeyResult::Action::Saved) {
+            cell.clear();
+            editing = false;
+        } else {
+            if (r.action != KeyResult::Action::Failed)
+                messages.error(QStringLiteral("Tasten \"%1\" kan ikke bruges i feltet.").arg(key));
+            return false;
+        }
+    }
+    // Completing the cell with the text it holds already changes nothing and is fine.
+    return !editing || state.finishClub(row, cell).action != KeyResult::Action::Failed;
+}
+
+int cmdGame(Context &c)
+{
+    RaceArgs a;
+    if (!parseRaceArgs(c.args, true, a))
+        return usage(c.err);
+    FieldMessages messages(c.messages);
+    RaceState state(c.session, messages);
+    int rc = 0;
+    if (!showRace(c, state, a, rc))
+        return rc;
+    if (state.entries().rowOf(a.ring) < 0) {
+        c.messages.error(QStringLiteral("Ringnummer %1 er ikke anmeldt til kapflyvningen.").arg(a.ring));
+        return 1;
+    }
+
+    for (const QString &pair : std::as_const(a.keys)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        QString field;
+        const int column = keyColumnOf(pair.left(equals), &field);
+        const QString key = pair.mid(equals + 1);
+        messages.setField(field);
+        if (column < 0) {
+            messages.error(QStringLiteral("Ukendt felt."));
+            return 1;
+        }
+        // The row of the ring is current before each key, wherever the last one moved.
+        const int row = state.entries().rowOf(a.ring);
+        if (column == EntryColumn::Forening && key != QLatin1String("DEL")) {
+            if (!typeClub(state, messages, row, key))
+                return 1;
+            continue;
+        }
+        if (key != QLatin1String("DEL") && key.size() != 1) {
+            messages.error(QStringLiteral("Angiv én tast eller DEL."));
+            return 1;
+        }
+        const KeyResult r = key == QLatin1String("DEL") ? state.deleteKey(row, column)
+                                                        : state.keyPress(row, column, key.front());
+        if (r.action == KeyResult::Action::Saved)
+            continue;
+        // Limits and database errors have shown their own message.
+        if (r.action != KeyResult::Action::Refused && r.action != KeyResult::Action::Failed) {
+            messages.error(state.rules().isLocked(column)
+                               ? QStringLiteral("Feltet er låst i denne kapflyvning.")
+                               : QStringLiteral("Tasten \"%1\" ændrer intet i feltet.")
+                                     .arg(key == QLatin1String("DEL") ? QStringLiteral("Delete") : key));
+        }
+        return 1;
+    }
+    messages.setField({});
+    // As leaving the race in the window: the answers come from --yes or --no.
+    state.checkSportsduer();
+    return 0;
+}
+
+int cmdCounts(Context &c)
+{
+    RaceArgs a;
+    if (!parseRaceArgs(c.args, false, a))
+        return usage(c.err);
+    RaceState state(c.session, c.messages);
+    int rc = 0;
+    if (!showRace(c, state, a, rc))
+        return rc;
+    const EntryCounts &counts = state.counts();
+    c.out << "Hanner : " << counts.hanner << '\n'
+          << "Hunner : " << counts.hunner << '\n'
+          << "Unger : " << counts.unger << '\n';
+    return 0;
+}
+
 const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
@@ -176,6 +376,8 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("upgrade"), {cmdUpgrade}},
         {QStringLiteral("repair"), {cmdRepair}},
         {QStringLiteral("icon"), {cmdIcon, true}},
+        {QStringLiteral("game"), {cmdGame}},
+        {QStringLiteral("counts"), {cmdCounts}},
     };
     return table;
 }
