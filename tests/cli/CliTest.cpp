@@ -304,3 +304,127 @@ TEST(Cli, IconWritesTheProgramsPicture)
     EXPECT_EQ(run({QStringLiteral("icon")}).rc, 2);
     EXPECT_EQ(run({QStringLiteral("icon"), dir.filePath(QStringLiteral("x.png")), QStringLiteral("nul")}).rc, 2);
 }
+
+namespace {
+
+// A program folder with race 91 of week 20: sport limit 2, marking limit 1,
+// pool offered, federation stakes without class 4, no zone stake; three
+// entries. Race 95 has one entry and room for every entry as a sport pigeon.
+void entryFolder(const QTemporaryDir &dir)
+{
+    ASSERT_EQ(run({QStringLiteral("--folder"), dir.path(), QStringLiteral("init")}).rc, 0);
+    Database db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+    for (const char *sql : {
+             "INSERT INTO Indskud VALUES ('ZEF', 5,5,10,0,20,20, 0,0,0,0,0,0, 10,0,0,20, 25)",
+             "INSERT INTO Indskud VALUES ('Sektion', 4,4,8,8,16,16, 4,4,8,8,16,16, 8,8,16,16, 20)",
+             "INSERT INTO Markering VALUES (3, 8, 6, 5, 4)",
+             "INSERT INTO Stationer VALUES ('001', 'Hamborg', 300)",
+             "INSERT INTO Kapflyvninger (Uge, Farvekode, Station, Kl_P, Kl_Z, MaxAntSport, MaxAntMark)"
+             " VALUES (20, '91', '001', -1, -1, 2, 1), (20, '95', '001', 0, 0, NULL, NULL)",
+             "INSERT INTO Duer VALUES ('050-20-0012', 'A', -1, 0), ('050-20-0013', 'u', -1, 0),"
+             " ('050-20-0014', 'U', -1, 0), ('050-20-0015', 'X', -1, 0)",
+             "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0012'),"
+             " (20, '91', '050-20-0013'), (20, '91', '050-20-0014'), (20, '95', '050-20-0015')",
+         })
+        ASSERT_TRUE(db.execute(QString::fromLatin1(sql))) << db.lastError().description.toStdString();
+}
+
+// The games of one entry as "Sportsdue,SektionA,Pulje,DueMarkering,Forening".
+QString entryRow(const QTemporaryDir &dir, const QString &code, const QString &ring)
+{
+    Database db;
+    EXPECT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+    const auto rows = db.select(QStringLiteral("SELECT Sportsdue, SektionA, Pulje, DueMarkering, Forening FROM Deltagere"
+                                               " WHERE Uge = 20 AND Farvekode = ? AND Ringnummer = ?"),
+                                {code, ring});
+    if (!rows || rows->size() != 1)
+        return QStringLiteral("no such entry");
+    QStringList values;
+    for (const Value &v : rows->front().values())
+        values << v.toText();
+    return values.join(u',');
+}
+
+} // namespace
+
+TEST(Cli, GamePressesKeysInOneEntrysRowUntilOneIsRefused)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    const QStringList race{QStringLiteral("--folder"), dir.path(), QStringLiteral("game"), QStringLiteral("--week"),
+                           QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("91"), QStringLiteral("--ring")};
+
+    CliRun r = run(race + QStringList{QStringLiteral("050-20-0012"), QStringLiteral("Sportsdue=X"),
+                                      QStringLiteral("SektionA=3"), QStringLiteral("Forening=abc"),
+                                      QStringLiteral("Pulje= "), QStringLiteral("DueMarkering=x")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(entryRow(dir, QStringLiteral("91"), QStringLiteral("050-20-0012")), QStringLiteral("-1,3,-1,-1,ABC"));
+
+    // The marking limit is reached: the sport pigeon and the class before it
+    // stay saved, the key after it is not pressed.
+    r = run(race + QStringList{QStringLiteral("050-20-0013"), QStringLiteral("Sportsdue=X"), QStringLiteral("SektionA=2"),
+                               QStringLiteral("DueMarkering=X"), QStringLiteral("Pulje=X")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: DueMarkering: Der kan ikke foretages flere markeringer.\n"));
+    EXPECT_EQ(entryRow(dir, QStringLiteral("91"), QStringLiteral("050-20-0013")), QStringLiteral("-1,2,0,0,"));
+
+    struct {
+        QStringList keys;
+        QString err;
+    } refused[] = {
+        {{QStringLiteral("Sportsdue=X")}, QStringLiteral("Fejl: Sportsdue: Der kan ikke anmeldes flere sportsduer.\n")},
+        {{QStringLiteral("SektionA=4")}, QStringLiteral("Fejl: SektionA: Tasten \"4\" ændrer intet i feltet.\n")},
+        {{QStringLiteral("Z_spil=X")}, QStringLiteral("Fejl: Z_spil: Feltet er låst i denne kapflyvning.\n")},
+        {{QStringLiteral("Forening=k1"), QStringLiteral("Kulør=X")}, QStringLiteral("Fejl: Kulør: Ukendt felt.\n")},
+    };
+    for (const auto &c : refused) {
+        r = run(race + QStringList{QStringLiteral("050-20-0014")} + c.keys);
+        EXPECT_EQ(r.rc, 1) << c.keys.join(u' ').toStdString();
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(entryRow(dir, QStringLiteral("91"), QStringLiteral("050-20-0014")), QStringLiteral("0,,0,0,K1"));
+
+    r = run(race + QStringList{QStringLiteral("050-20-0099"), QStringLiteral("Pulje=X")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("050-20-0099"))) << r.err.toStdString();
+    r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("game"), QStringLiteral("--week"), QStringLiteral("20"),
+             QStringLiteral("--race"), QStringLiteral("9'"), QStringLiteral("--ring"), QStringLiteral("050-20-0012"),
+             QStringLiteral("Pulje=X")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Kapflyvning er ikke registreret.\n"));
+    EXPECT_EQ(run(race + QStringList{QStringLiteral("050-20-0012")}).rc, 2) << "no keys";
+
+    // Leaving race 95 with room for every entry as a sport pigeon: --yes
+    // answers the automatic question, --no leaves it as it is.
+    const QStringList leave95{QStringLiteral("game"), QStringLiteral("--week"), QStringLiteral("20"), QStringLiteral("--race"),
+                              QStringLiteral("95"), QStringLiteral("--ring"), QStringLiteral("050-20-0015"),
+                              QStringLiteral("Forening=ost")};
+    r = run(QStringList{QStringLiteral("--folder"), dir.path(), QStringLiteral("--no")} + leave95);
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Skal sportsduer markeres automatisk?"))) << r.err.toStdString();
+    EXPECT_EQ(entryRow(dir, QStringLiteral("95"), QStringLiteral("050-20-0015")), QStringLiteral("0,,0,0,OST"));
+    r = run(QStringList{QStringLiteral("--folder"), dir.path(), QStringLiteral("--yes")} + leave95);
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(entryRow(dir, QStringLiteral("95"), QStringLiteral("050-20-0015")), QStringLiteral("-1,,0,0,OST"));
+}
+
+TEST(Cli, CountsPrintsTheRacesCountsBySex)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    CliRun r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("counts"), QStringLiteral("--week"),
+                    QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("91")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Hanner : 1\nHunner : 2\nUnger : 0\n")) << "a lower-case u is a hen";
+
+    r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("counts"), QStringLiteral("--week"),
+             QStringLiteral("21"), QStringLiteral("--race"), QStringLiteral("91")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Kapflyvning er ikke registreret.\n"));
+    EXPECT_EQ(run({QStringLiteral("--folder"), dir.path(), QStringLiteral("counts"), QStringLiteral("--week"),
+                   QStringLiteral("uge"), QStringLiteral("--race"), QStringLiteral("91")})
+                  .rc,
+              2);
+}
