@@ -122,7 +122,8 @@ KeyResult GameKeys::clubKey(int row, QChar key)
 
 KeyResult GameKeys::finishClub(int row, const QString &text)
 {
-    const QString club = text.left(C::ForeningWidth).toUpper();
+    // Cut after upper-casing: "ß" becomes "SS".
+    const QString club = text.toUpper().left(C::ForeningWidth);
     if (club == m_entries.value(row, C::Forening).toText() && club.isEmpty() == m_entries.value(row, C::Forening).isNull())
         return KeyResult::of(KeyResult::Action::Discarded);
     const KeyResult result = set(row, C::Forening, club.isEmpty() ? Value() : Value(club));

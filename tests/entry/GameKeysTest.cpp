@@ -172,6 +172,9 @@ TEST_F(GameKeysTest, ClubIsUpperCaseAtMostTenCharactersAndNullWhenEmpty)
 
     EXPECT_EQ(state.finishClub(2, QStringLiteral("brevdueforening øst")).action, Action::Saved);
     EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("BREVDUEFOR"));
+    // Upper case may be longer than the text typed.
+    EXPECT_EQ(state.finishClub(2, QStringLiteral("Großbækken")).action, Action::Saved);
+    EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("GROSSBÆKKE"));
 
     // Space clears and moves on.
     r = state.keyPress(2, C::Forening, u' ');
