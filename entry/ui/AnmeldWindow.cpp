@@ -62,6 +62,17 @@ Anmeld::Anmeld(Session &session, Messages &messages, QWidget *parent)
         showNoRace();
 }
 
+// The children outlive this part of the window: losing their focus while
+// they are taken down must not reach the state, which is gone by then.
+Anmeld::~Anmeld()
+{
+    for (QObject *control : std::initializer_list<QObject *>{cboUge, cboUge->lineEdit(), cboKFK, cboKFK->lineEdit(),
+                                                             chkUnger, chkGamle, chkSlagspil, txtKommentarer}) {
+        control->removeEventFilter(this);
+        control->disconnect(this);
+    }
+}
+
 void Anmeld::buildControls()
 {
     auto label = [this](const char16_t *name, const char16_t *text) {

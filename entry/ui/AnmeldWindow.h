@@ -28,6 +28,7 @@ class Anmeld : public QWidget {
     Q_OBJECT
 public:
     Anmeld(Session &session, Messages &messages, QWidget *parent = nullptr);
+    ~Anmeld() override;
 
     RaceState &state() { return m_state; }
     EntryGridView *grid() const { return m_grid; }
