@@ -142,9 +142,24 @@ bool RaceState::reloadEntries()
 {
     if (!m_hasRace)
         return true;
-    const bool ok = m_entries.load(m_session.memberDb, week(), QString(colourCode()));
+    Database &db = m_session.memberDb;
+    bool ok = m_entries.load(db, week(), QString(colourCode()));
+    DbError error = m_entries.lastError();
+    // The loft game and the comment may have been changed in another window.
+    if (ok) {
+        const bool loftGame = HasLoftGame(db, week(), colourCode(), &error);
+        const Value comment = db.scalar(
+            QStringLiteral("SELECT Kommentarer FROM Kapflyvninger_X WHERE Uge = ? AND Farvekode = ?"), {week(), colourCode()});
+        if (!error)
+            error = db.lastError();
+        ok = !error;
+        if (ok) {
+            m_loftGame = loftGame;
+            m_comment = comment.toText();
+        }
+    }
     if (!ok)
-        m_messages.error(m_entries.lastError().description);
+        m_messages.error(error.description);
     calcAntal();
     return ok;
 }

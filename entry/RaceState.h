@@ -61,7 +61,8 @@ public:
 
     // --- Games, counts and the questions before leaving ---------------------
     void calcAntal();
-    // Reads the race's entries again (changed elsewhere) and recounts.
+    // Reads the race's entries, loft game and comment again (changed
+    // elsewhere) and recounts.
     bool reloadEntries();
     KeyResult keyPress(int row, int column, QChar key);
     KeyResult deleteKey(int row, int column);

@@ -314,6 +314,10 @@ void Anmeld::reloadEntries()
     const int row = m_state.entries().rowOf(ring);
     if (row >= 0)
         m_grid->setCurrentIndex(m_model->index(row, current.column()));
+    chkSlagspil->setChecked(m_state.loftGameChecked());
+    // A comment being typed here is not overwritten.
+    if (!txtKommentarer->hasFocus())
+        txtKommentarer->setText(m_state.comment());
     showCounts();
 }
 

@@ -323,6 +323,12 @@ void EntryWindowTest::otherWindowFollowsChanges()
     Q_EMIT session->notices.entriesChanged(20, u"91"_s);
     QCOMPARE(child<QListWidget>(second, "lstDuer")->count(), 1);
     QCOMPARE(second->grid()->model()->rowCount(), 5);
+
+    // The loft game and the comment follow as well.
+    QTest::mouseClick(child<QCheckBox>(first, "chkSlagspil"), Qt::LeftButton);
+    QVERIFY(child<QCheckBox>(second, "chkSlagspil")->isChecked());
+    QVERIFY(first->state().saveComment(u"Modvind"_s));
+    QCOMPARE(child<QLineEdit>(second, "txtKommentarer")->text(), u"Modvind"_s);
 }
 
 QTEST_MAIN(EntryWindowTest)
