@@ -1,5 +1,8 @@
 #include "cli/Cli.h"
 
+#include "backup/Backup.h"
+#include "backup/Medium.h"
+
 #include "cli/ConsoleMessages.h"
 #include "cli/CsvWriter.h"
 #include "database/Schema.h"
@@ -48,6 +51,12 @@ const char usageText[] =
     "  query TEXT    print the rows of an SQL statement or a stored query as CSV\n"
     "  upgrade       rebuild medldata.mdb from the template TOM.MDB, keeping every row\n"
     "  repair        repair and compact medldata.mdb; a damaged file is salvaged\n"
+    "  backup DIR    repair and compact medldata.mdb and write it as a backup set\n"
+    "                into DIR (a folder, or A:\\ for diskettes)\n"
+    "  restore DIR   read the newest backup set in DIR back into medldata.mdb,\n"
+    "                keeping the database as it was as medldata-før-gendannelse.mdb\n"
+    "  restore --previous\n"
+    "                put medldata-før-gendannelse.mdb back in the same way\n"
     "  icon FILE [SIZE]\n"
     "                write the program's icon as a PNG picture (default 48 pixels)\n"
     "  game --week W --race KFK --ring RING FIELD=KEY...\n"
@@ -167,6 +176,44 @@ int cmdRepair(Context &c)
         c.out << "compacted\n";
     }
     return 0;
+}
+
+int cmdBackup(Context &c)
+{
+    if (c.args.size() != 1)
+        return usage(c.err);
+    DiskMedium disk;
+    BackupRun backup(c.session, c.messages, disk);
+    const Outcome outcome = backup.run(c.args.first());
+    for (const QString &volume : backup.report().volumes)
+        c.out << "wrote " << backup.report().folder << volume << '\n';
+    if (!outcome.ok() && outcome.message().isEmpty())
+        c.err << "Fejl: the backup was stopped before the set was complete\n";
+    return report(c, outcome);
+}
+
+int cmdRestore(Context &c)
+{
+    if (c.args.size() != 1)
+        return usage(c.err);
+    DiskMedium disk;
+    RestoreRun restore(c.session, c.messages, disk);
+    const bool previous = c.args.first() == QLatin1String("--previous");
+    const Outcome outcome = previous ? restore.putBackPrevious() : restore.run(c.args.first());
+    const RestoreRun::Report &done = restore.report();
+    if (outcome.ok()) {
+        if (previous)
+            c.out << "restored " << FileNames::BeforeRestore << '\n';
+        else
+            c.out << "restored the set " << done.base.chopped(1) << " of "
+                  << done.written.toString(QStringLiteral("yyyy-MM-dd HH:mm")) << ": " << done.volumes.join(QStringLiteral(", "))
+                  << '\n';
+        if (!done.keptCopy.isEmpty())
+            c.out << "the database as it was is kept as " << QFileInfo(done.keptCopy).fileName() << '\n';
+    } else if (outcome.message().isEmpty()) {
+        c.err << "Fejl: nothing was restored; the database is unchanged\n";
+    }
+    return report(c, outcome);
 }
 
 int cmdIcon(Context &c)
@@ -375,6 +422,8 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("query"), {cmdQuery}},
         {QStringLiteral("upgrade"), {cmdUpgrade}},
         {QStringLiteral("repair"), {cmdRepair}},
+        {QStringLiteral("backup"), {cmdBackup}},
+        {QStringLiteral("restore"), {cmdRestore}},
         {QStringLiteral("icon"), {cmdIcon, true}},
         {QStringLiteral("game"), {cmdGame}},
         {QStringLiteral("counts"), {cmdCounts}},

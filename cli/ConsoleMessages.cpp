@@ -10,6 +10,13 @@ Messages::Button ConsoleMessages::show(const Message &message)
     m_err.flush();
 
     const bool asksYesNo = message.buttons.testFlag(Yes) && message.buttons.testFlag(No);
+    const bool question = asksYesNo || message.buttons.testFlag(Cancel);
+    if (question) {
+        const QString key = message.title + QChar(u'\n') + message.text;
+        if (m_asked.contains(key))
+            return message.buttons.testFlag(No) ? No : Cancel;
+        m_asked.insert(key);
+    }
     if (asksYesNo && m_answer == Answer::Yes)
         return Yes;
     if (asksYesNo && m_answer == Answer::No)

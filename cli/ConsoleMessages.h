@@ -2,13 +2,17 @@
 
 #include "support/Messages.h"
 
+#include <QSet>
 #include <QTextStream>
 
 namespace devires {
 
 // Messages for the command line: every message goes to standard error, and
 // questions are answered from the flags (--yes, --no), else by their default
-// button.
+// button. Nobody changes a diskette for a command: a question that comes back
+// word for word (another try, the next diskette that is not there) is
+// answered No, or Cancel, the second time, whatever the flag, so that a
+// command never asks forever.
 class ConsoleMessages : public Messages {
 public:
     enum class Answer { Default, Yes, No };
@@ -20,6 +24,7 @@ public:
 private:
     QTextStream &m_err;
     Answer m_answer;
+    QSet<QString> m_asked;
 };
 
 } // namespace devires

@@ -8,12 +8,8 @@
 
 namespace devires {
 
-namespace {
-
-// Reopens, upgrades and reloads after the procedure, whatever it did, so the
-// program always tries to have its database back. A failure to reopen is
-// added to the procedure's outcome under the given text.
-Outcome reopenAfter(Outcome outcome, Session &session, Messages &messages, const QString &failureText)
+// The program always tries to have its database back.
+Outcome ReopenAfterReplacement(Outcome outcome, Session &session, Messages &messages, const QString &failureText)
 {
     const Outcome reopened = ReopenMemberDatabase(session, messages);
     if (session.memberDb.isOpen())
@@ -32,13 +28,11 @@ Outcome reopenAfter(Outcome outcome, Session &session, Messages &messages, const
     return outcome;
 }
 
-} // namespace
-
 Outcome RunTemplateUpgrade(Session &session, Messages &messages)
 {
     BusyScope busy;
     session.memberDb.close();
-    return reopenAfter(UpgradeByTemplate(session.appFolder, messages), session, messages,
+    return ReopenAfterReplacement(UpgradeByTemplate(session.appFolder, messages), session, messages,
                        QStringLiteral("Fejl ved opgradering af database."));
 }
 
@@ -46,7 +40,7 @@ Outcome RunRepair(Session &session, Messages &messages, RepairReport *report)
 {
     BusyScope busy;
     session.memberDb.close();
-    return reopenAfter(RepairDatabase(session.appFolder, messages, report), session, messages,
+    return ReopenAfterReplacement(RepairDatabase(session.appFolder, messages, report), session, messages,
                        QStringLiteral("Fejl ved reparation af database."));
 }
 

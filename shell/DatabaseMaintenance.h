@@ -2,6 +2,8 @@
 
 #include "support/Outcome.h"
 
+#include <QString>
+
 namespace devires {
 
 class Messages;
@@ -20,5 +22,11 @@ Outcome RunTemplateUpgrade(Session &session, Messages &messages);
 
 // "&Reparer": repair and compaction.
 Outcome RunRepair(Session &session, Messages &messages, RepairReport *report = nullptr);
+
+// What every procedure that replaced or worked on the closed database does
+// last, whatever happened: reopens, upgrades and reloads, and announces the
+// reopened file. A failure to reopen is added to the procedure's outcome
+// under `failureText`.
+Outcome ReopenAfterReplacement(Outcome outcome, Session &session, Messages &messages, const QString &failureText);
 
 } // namespace devires

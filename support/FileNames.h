@@ -23,6 +23,9 @@ inline const QString RebuildWork = QStringLiteral("TEMP");
 // another format that was put aside.
 inline const QString DamagedTag = QStringLiteral("beskadiget");
 inline const QString UnknownTag = QStringLiteral("ukendt");
+// The database as it was before the last restore, put back by "restore
+// --previous".
+inline const QString BeforeRestore = QStringLiteral("medldata-før-gendannelse.mdb");
 
 } // namespace FileNames
 } // namespace devires

@@ -1,0 +1,292 @@
+#include "backup/Backup.h"
+
+#include "backup/BackupSet.h"
+#include "backup/Medium.h"
+#include "database/Database.h"
+#include "database/ExclusiveHold.h"
+#include "database/MemberFiles.h"
+#include "database/Repair.h"
+#include "shell/DatabaseMaintenance.h"
+#include "shell/Session.h"
+#include "support/Busy.h"
+#include "support/Clock.h"
+#include "support/DriveMap.h"
+#include "support/FileNames.h"
+#include "support/FileReplace.h"
+#include "support/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace devires {
+
+namespace {
+
+const QString SaveFailed = QStringLiteral("Fejl ved lagring af backup.");
+const QString ReadFailed = QStringLiteral("Fejl ved læsning af backup.");
+const QString Unchanged = QStringLiteral("Databasen er ikke ændret.");
+
+// The bytes of a database file, read through the connection that has it
+// open: a second handle on the file would drop that connection's locks when
+// closed.
+class HeldFileSource final : public SetSource {
+public:
+    bool open(Database &db)
+    {
+        sqlite3_int64 size = 0;
+        if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
+            || !m_file->pMethods || m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK)
+            return false;
+        m_size = size;
+        return true;
+    }
+    qint64 size() const override { return m_size; }
+    bool read(qint64 offset, char *data, qint64 length) override
+    {
+        return offset + length <= m_size && m_file->pMethods->xRead(m_file, data, int(length), offset) == SQLITE_OK;
+    }
+
+private:
+    sqlite3_file *m_file = nullptr;
+    qint64 m_size = 0;
+};
+
+// Writes the source into a file beside `target`, flushed, and renames it
+// over the target.
+bool writeWhole(SetSource &source, Medium &medium, const QString &target, QString *error)
+{
+    const QString beside = target + QStringLiteral(".ny");
+    QFile file(beside);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(beside), file.errorString());
+        return false;
+    }
+    char piece[BackupSet::PieceSize];
+    bool ok = true;
+    for (qint64 done = 0; ok && done < source.size();) {
+        const qint64 n = std::min<qint64>(sizeof piece, source.size() - done);
+        QString why;
+        if (!source.read(done, piece, n)) {
+            *error = QStringLiteral("Databasen kunne ikke læses.");
+            ok = false;
+        } else if (writeAll(medium, file, piece, n, &why) != WriteError::None) {
+            *error = QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(QDir::toNativeSeparators(beside), why);
+            ok = false;
+        }
+        done += n;
+    }
+    ok = ok && flushToMedium(file);
+    file.close();
+    if (!ok || !replaceFile(beside, target, error)) {
+        QFile::remove(beside);
+        return false;
+    }
+    return true;
+}
+
+quint32 bigEndian(const unsigned char *p, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+} // namespace
+
+Outcome BackupRun::run(const QString &destination)
+{
+    BusyScope busy;
+    m_report = {};
+    const SetPlace place = SetPlace::resolve(
+        destination, DriveMap::fromConfig(m_session.filePath(QStringLiteral("CONFIG.INI"))));
+    m_report.folder = place.local;
+    // One date part for every volume of the run.
+    const QDate date = Clock::today();
+
+    m_session.memberDb.close();
+    const Outcome outcome = [&] {
+        Outcome repaired = RepairDatabase(m_session.appFolder, m_messages);
+        if (!repaired.ok())
+            return Outcome::failed(SaveFailed, repaired.message());
+        // A salvage note: the user must know before the set is written.
+        tell(m_messages, repaired);
+
+        // Held while the set is written, so the set is one state of the file.
+        ExclusiveHold hold;
+        if (Outcome held = hold.acquire(m_session.filePath(FileNames::MemberDb)); !held.ok())
+            return Outcome::failed(SaveFailed, held.message());
+        HeldFileSource source;
+        if (!source.open(hold.db()))
+            return Outcome::failed(SaveFailed, hold.db().lastError().description);
+        SetWriter writer(m_messages, m_medium);
+        const SetWriter::End end = writer.write(source, place, date);
+        m_report.volumes = writer.volumes();
+        m_report.complete = end == SetWriter::End::Complete;
+        switch (end) {
+        case SetWriter::End::Complete:
+            return Outcome::done(QStringLiteral("Backup-kopiering færdig."), Messages::Icon::None);
+        case SetWriter::End::Stopped:
+            return Outcome::failed(QString());
+        case SetWriter::End::Failed:
+            break;
+        }
+        return Outcome::failed(SaveFailed, writer.error());
+    }();
+    return ReopenAfterReplacement(outcome, m_session, m_messages, SaveFailed);
+}
+
+Outcome RestoreRun::checkFile(const QString &path)
+{
+    const auto refused = [](const QString &why) { return Outcome::refused(ReadFailed, why + QLatin1Char(' ') + Unchanged); };
+    const QString foreign = QStringLiteral("Backup-filen er ikke en database fra dette program.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(QStringLiteral("Filen %1 kan ikke læses.").arg(QDir::toNativeSeparators(path)));
+    const qint64 size = file.size();
+    const QByteArray header = file.read(100);
+    file.close();
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3", 16)))
+        return refused(foreign);
+    // A set that lacks a volume is shorter than its header says.
+    const auto *h = reinterpret_cast<const unsigned char *>(header.constData());
+    qint64 pageSize = bigEndian(h + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = bigEndian(h + 28, 4);
+    const bool pagesValid = pages > 0 && bigEndian(h + 24, 4) == bigEndian(h + 92, 4);
+    if (pageSize < 512 || size % pageSize != 0 || (pagesValid && qint64(pages) * pageSize != size))
+        return refused(QStringLiteral("Backup-sættet er ufuldstændigt."));
+
+    Database db;
+    if (!db.openReadOnly(path))
+        return refused(foreign + QLatin1Char(' ') + db.lastError().description);
+    QStringList problems;
+    if (!db.integrityCheck(&problems))
+        return refused(QStringLiteral("Backup-filen er beskadiget."));
+    if (!MemberFiles::isMemberDatabase(db))
+        return refused(foreign);
+    return Outcome::done();
+}
+
+Outcome RestoreRun::run(const QString &folder)
+{
+    m_report = {};
+    const SetPlace place =
+        SetPlace::resolve(folder, DriveMap::fromConfig(m_session.filePath(QStringLiteral("CONFIG.INI"))));
+    if (!m_messages.askYesNo(QStringLiteral("Overskriv"),
+                             QStringLiteral("Ønsker du at overskrive den nuværende database med backup."), Messages::No))
+        return Outcome::refused(QString());
+
+    BusyScope busy;
+    const QString staging = MemberFiles::newWorkPath(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    QFile file(staging);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return Outcome::failed(ReadFailed, QStringLiteral("Filen %1 kunne ikke oprettes. (%2) %3")
+                                               .arg(QDir::toNativeSeparators(staging), file.errorString(), Unchanged));
+    SetReader reader(m_messages, m_medium);
+    SetReader::End end = reader.read(place, file);
+    QString error = reader.error();
+    if (end == SetReader::End::Complete && !flushToMedium(file)) {
+        end = SetReader::End::Failed;
+        error = QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(staging));
+    }
+    file.close();
+    m_report.base = reader.base();
+    m_report.written = reader.written();
+    m_report.volumes = reader.volumes();
+    if (end != SetReader::End::Complete) {
+        QFile::remove(staging);
+        if (end == SetReader::End::Stopped)
+            return Outcome::refused(QString());
+        return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
+    }
+    return install(staging);
+}
+
+Outcome RestoreRun::putBackPrevious()
+{
+    m_report = {};
+    const QString kept = m_session.filePath(FileNames::BeforeRestore);
+    if (!QFile::exists(kept))
+        return Outcome::refused(
+            QStringLiteral("Der er ingen database fra før en indlæsning af backup (%1).").arg(FileNames::BeforeRestore));
+    if (!m_messages.askYesNo(QStringLiteral("Overskriv"),
+                             QStringLiteral("Ønsker du at overskrive den nuværende database med databasen fra før "
+                                            "indlæsningen af backup?"),
+                             Messages::No))
+        return Outcome::refused(QString());
+
+    BusyScope busy;
+    // The kept copy is replaced by the database it puts back: work on a copy.
+    const QString staging = MemberFiles::newWorkPath(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    QString error;
+    if (!copyFileAsNew(kept, staging, &error))
+        return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
+    return install(staging);
+}
+
+Outcome RestoreRun::install(const QString &staging)
+{
+    Outcome outcome = checkFile(staging);
+    if (!outcome.ok()) {
+        QFile::remove(staging);
+        return outcome;
+    }
+    m_session.memberDb.close();
+    outcome = putInPlace(staging);
+    QFile::remove(staging);
+    if (outcome.ok())
+        outcome = Outcome::done(QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
+    // Reopened before anything is said, whichever file is in place.
+    return ReopenAfterReplacement(outcome, m_session, m_messages,
+                                  QStringLiteral("Databasen kunne ikke åbnes igen."));
+}
+
+Outcome RestoreRun::putInPlace(const QString &staging)
+{
+    const QString member = m_session.filePath(FileNames::MemberDb);
+    const QString kept = m_session.filePath(FileNames::BeforeRestore);
+    QString error;
+    const auto failed = [&] { return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged); };
+
+    if (!QFile::exists(member)) {
+        // Nothing to keep. A database another program made meanwhile stays.
+        if (!flushFile(staging) || !QFile::rename(staging, member)) {
+            error = QStringLiteral("Filen %1 kunne ikke oprettes.").arg(FileNames::MemberDb);
+            return failed();
+        }
+        return Outcome::done();
+    }
+
+    ExclusiveHold hold;
+    if (Outcome held = hold.acquire(member); !held.ok()) {
+        const int code = hold.openError().number & 0xff;
+        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
+            held.text = ReadFailed + QLatin1Char(' ') + held.text;
+            return held;
+        }
+        // A file no database engine opens is written by nobody either: a
+        // plain copy keeps it.
+        if (!copyFileOver(member, kept, &error) || !replaceFile(staging, member, &error))
+            return failed();
+        m_report.keptCopy = kept;
+        return Outcome::done();
+    }
+    HeldFileSource current;
+    if (!current.open(hold.db())) {
+        error = hold.db().lastError().description;
+        return failed();
+    }
+    if (!writeWhole(current, m_medium, kept, &error))
+        return failed();
+    m_report.keptCopy = kept;
+    if (!hold.replaceWith(staging, &error))
+        return failed();
+    return Outcome::done();
+}
+
+} // namespace devires

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "support/Outcome.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace devires {
+
+class Medium;
+class Messages;
+struct Session;
+
+// "&Gem backup": repairs and compacts the member database, then writes it as
+// a backup set into a folder or across diskettes. The database is closed for
+// the run and reopened, upgraded and reloaded at the end whatever happened.
+// The caller makes sure no window holds the database.
+class BackupRun {
+public:
+    struct Report {
+        QString folder;      // where the destination is on this system, ending in "/"
+        QStringList volumes; // the volume files written and kept, in order
+        bool complete = false;
+    };
+
+    BackupRun(Session &session, Messages &messages, Medium &medium)
+        : m_session(session), m_messages(messages), m_medium(medium) {}
+
+    // Done with "Backup-kopiering færdig." when the whole set was written and
+    // read back; Failed with "Fejl ved lagring af backup." on an error, and
+    // with no text when the user stopped it at a question (the volumes
+    // written so far stay).
+    Outcome run(const QString &destination);
+    const Report &report() const { return m_report; }
+
+private:
+    Session &m_session;
+    Messages &m_messages;
+    Medium &m_medium;
+    Report m_report;
+};
+
+// "&Læs backup": reads the newest set in a folder or on diskettes into a
+// staging file and, when that is a sound member database, puts it in place
+// of medldata.mdb. The database as it was is kept beside it as
+// "medldata-før-gendannelse.mdb" (one copy, replaced by the next restore).
+// Anything else leaves the database as it was.
+class RestoreRun {
+public:
+    struct Report {
+        QString base;         // "BKUP0415." of the set read
+        QDateTime written;    // the file date of its first volume
+        QStringList volumes;  // the volume files read, in order
+        QString keptCopy;     // where the database as it was is kept
+    };
+
+    RestoreRun(Session &session, Messages &messages, Medium &medium)
+        : m_session(session), m_messages(messages), m_medium(medium) {}
+
+    // Done with "Backup er nu indlæst."; Failed with "Fejl ved læsning af
+    // backup." when the set cannot be read or is no sound member database;
+    // Refused without a text when the user said No or gave up at a question.
+    Outcome run(const QString &folder);
+    // Puts the copy kept by the last restore back in the same way, keeping
+    // the database it replaces as the new copy.
+    Outcome putBackPrevious();
+    const Report &report() const { return m_report; }
+
+    // Done when the file is an SQLite database of this program that is whole
+    // and passes the integrity check; Refused, saying why, otherwise.
+    static Outcome checkFile(const QString &path);
+
+private:
+    Outcome install(const QString &staging);
+    Outcome putInPlace(const QString &staging);
+
+    Session &m_session;
+    Messages &m_messages;
+    Medium &m_medium;
+    Report m_report;
+};
+
+} // namespace devires

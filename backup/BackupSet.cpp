@@ -1,0 +1,308 @@
+#include "backup/BackupSet.h"
+
+#include "backup/Medium.h"
+#include "support/AppFolder.h"
+#include "support/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace devires {
+
+namespace BackupSet {
+
+QString baseName(const QDate &date)
+{
+    return QStringLiteral("BKUP") + date.toString(QStringLiteral("MMdd")) + QLatin1Char('.');
+}
+
+QString volumeName(const QString &base, int number)
+{
+    return base + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace BackupSet
+
+SetPlace SetPlace::resolve(const QString &typed, const DriveMap &drives)
+{
+    SetPlace place;
+    place.text = typed;
+    if (!place.text.isEmpty() && !place.text.endsWith(u'\\'))
+        place.text += u'\\';
+    const QString upper = place.text.toUpper();
+    place.diskette = upper == QLatin1String("A:\\") || upper == QLatin1String("B:\\");
+    if (place.diskette)
+        place.drive = upper.left(2);
+    if (DriveMap::hasDrive(place.text)) {
+        // A drive whose folder is missing is a drive without a diskette.
+        const std::optional<QString> local = drives.toLocal(place.text);
+        if (local && QFileInfo(drives.folder(place.text.at(0))).isDir())
+            place.local = AppFolder::withSlash(*local);
+    } else {
+        place.local = AppFolder::withSlash(QString(place.text).replace(u'\\', u'/'));
+    }
+    return place;
+}
+
+QString SetPlace::notReadyText() const
+{
+    return DriveMap::hasDrive(text) ? DriveMap::notReadyText(text.at(0))
+                                    : QStringLiteral("Mappen %1 kan ikke læses.").arg(text);
+}
+
+namespace {
+
+using Piece = std::array<char, BackupSet::PieceSize>;
+
+Messages::Button insertDiskette(Messages &messages, const QString &title, const QString &text)
+{
+    return messages.show({title, text, Messages::Icon::Exclamation, Messages::Buttons(Messages::Ok) | Messages::Cancel,
+                          Messages::Ok});
+}
+
+} // namespace
+
+bool SetWriter::askRetry()
+{
+    return m_messages.askYesNo(
+        QStringLiteral("Fejl"),
+        QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."));
+}
+
+SetWriter::Check SetWriter::clearDiskette(const SetPlace &place, int number)
+{
+    for (;;) {
+        if (!place.isReady()) {
+            m_error = place.notReadyText();
+            return Check::Failed;
+        }
+        // Only plain files count; folders are neither counted nor deleted.
+        const QDir root(place.local);
+        const QStringList files = root.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        if (!root.exists()) {
+            m_error = place.notReadyText();
+            return Check::Failed;
+        }
+        if (files.isEmpty())
+            return Check::Empty;
+        // Deleting everything is never the answer that Enter gives.
+        const Messages::Button answer = m_messages.show(
+            {QStringLiteral("Advarsel"),
+             QStringLiteral("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(place.drive),
+             Messages::Icon::Question, Messages::Buttons(Messages::Yes) | Messages::No | Messages::Cancel, Messages::No});
+        if (answer == Messages::Yes) {
+            for (const QString &name : files) {
+                QFile file(root.filePath(name));
+                if (!file.remove() && file.exists()) {
+                    m_error = QStringLiteral("Filen %1 kunne ikke slettes. (%2)").arg(place.text + name, file.errorString());
+                    return Check::Failed;
+                }
+            }
+        } else if (answer == Messages::No) {
+            if (insertDiskette(m_messages, QStringLiteral("Diskette %1").arg(number),
+                               QStringLiteral("Indsæt ny diskette.")) != Messages::Ok)
+                return Check::Stop;
+        } else {
+            return Check::Stop;
+        }
+    }
+}
+
+SetWriter::Copy SetWriter::copyVolume(SetSource &source, QFile &volume, qint64 &position, qint64 end)
+{
+    const qint64 start = position;
+    Piece piece;
+    while (position < end) {
+        const qint64 length = std::min<qint64>(BackupSet::PieceSize, end - position);
+        if (!source.read(position, piece.data(), length)) {
+            m_error = QStringLiteral("Databasen kunne ikke læses.");
+            return Copy::SourceFailed;
+        }
+        QString why;
+        switch (writeAll(m_medium, volume, piece.data(), length, &why)) {
+        case WriteError::None:
+            position += length;
+            break;
+        case WriteError::Full:
+            // The restore joins whole volumes: what fitted of the failed piece
+            // goes, and the piece is written again on the next volume.
+            if (!volume.resize(position - start))
+                return Copy::Failed;
+            return Copy::Full;
+        case WriteError::Other:
+            return Copy::Failed;
+        }
+    }
+    return Copy::Written;
+}
+
+bool SetWriter::readBack(SetSource &source, const QString &path, qint64 start, qint64 length)
+{
+    QFile volume(path);
+    if (!volume.open(QIODevice::ReadOnly) || volume.size() != length)
+        return false;
+    Piece written, original;
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min<qint64>(BackupSet::PieceSize, length - done);
+        if (volume.read(written.data(), n) != n || !source.read(start + done, original.data(), n)
+            || !std::equal(written.begin(), written.begin() + n, original.begin()))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+SetWriter::End SetWriter::write(SetSource &source, const SetPlace &place, const QDate &date)
+{
+    m_volumes.clear();
+    m_error.clear();
+    const qint64 end = source.size();
+    if (end <= 0) {
+        m_error = QStringLiteral("Databasen kunne ikke læses.");
+        return End::Failed;
+    }
+    const QString base = BackupSet::baseName(date);
+    const QString marker = place.path(BackupSet::Marker);
+    qint64 position = 0;
+    int number = 0;
+    while (position < end) {
+        const qint64 start = position;
+        ++number;
+        if (place.diskette) {
+            const Check check = clearDiskette(place, number);
+            if (check == Check::Stop)
+                return End::Stopped;
+            if (check == Check::Failed)
+                return End::Failed;
+        }
+        const QString name = BackupSet::volumeName(base, number);
+        const QString path = place.path(name);
+        Copy copied = Copy::Failed;
+        QFile markerFile(marker);
+        QFile volume(path);
+        if (place.isReady() && markerFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            markerFile.close();
+            if (volume.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                copied = copyVolume(source, volume, position, end);
+                if (copied != Copy::Failed && !flushToMedium(volume))
+                    copied = Copy::Failed;
+                volume.close();
+            }
+        }
+        if (copied == Copy::SourceFailed)
+            return End::Failed;
+        if (copied == Copy::Failed || position == start || !readBack(source, path, start, position - start)) {
+            if (!askRetry())
+                return End::Stopped;
+            QFile::remove(path);
+            position = start;
+            --number;
+            continue;
+        }
+        m_volumes << name;
+        if (position < end) {
+            if (insertDiskette(m_messages, QStringLiteral("Diskette %1").arg(number + 1),
+                               QStringLiteral("Indsæt ny diskette.")) != Messages::Ok) {
+                QFile::remove(path);
+                m_volumes.removeLast();
+                return End::Stopped;
+            }
+            continue;
+        }
+        QFile::remove(marker);
+        return End::Complete;
+    }
+    return End::Complete;
+}
+
+bool SetReader::findSet(const SetPlace &place)
+{
+    if (!place.isReady()) {
+        m_error = place.notReadyText();
+        return false;
+    }
+    // The most recently written first volume wins; a tie keeps the one listed first.
+    const QStringList firsts = AppFolder::matching(place.local, QStringLiteral("BKUP????.001"));
+    QString best;
+    QDateTime bestTime;
+    for (const QString &path : firsts) {
+        const QDateTime time = QFileInfo(path).lastModified();
+        if (best.isEmpty() || time > bestTime) {
+            best = path;
+            bestTime = time;
+        }
+    }
+    if (!best.isEmpty()) {
+        m_base = QFileInfo(best).fileName().left(9);
+        m_written = bestTime;
+    }
+    return true;
+}
+
+bool SetReader::appendVolume(const QString &path, QFile &staging)
+{
+    QFile volume(path);
+    if (!volume.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("Filen %1 kunne ikke læses. (%2)").arg(QDir::toNativeSeparators(path), volume.errorString());
+        return false;
+    }
+    const qint64 length = volume.size();
+    Piece piece;
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min<qint64>(BackupSet::PieceSize, length - done);
+        if (volume.read(piece.data(), n) != n) {
+            m_error = QStringLiteral("Filen %1 kunne ikke læses. (%2)").arg(QDir::toNativeSeparators(path), volume.errorString());
+            return false;
+        }
+        QString why;
+        if (writeAll(m_medium, staging, piece.data(), n, &why) != WriteError::None) {
+            m_error = QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(QDir::toNativeSeparators(staging.fileName()), why);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+SetReader::End SetReader::read(const SetPlace &place, QFile &staging)
+{
+    m_base.clear();
+    m_written = {};
+    m_volumes.clear();
+    m_error.clear();
+    int number = 0;
+    for (;;) {
+        if (m_base.isEmpty() && !findSet(place))
+            return End::Failed;
+        ++number;
+        QString path;
+        if (!m_base.isEmpty() && place.isReady())
+            path = AppFolder::filePath(place.local, BackupSet::volumeName(m_base, number));
+        QFile probe(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) {
+            if (m_messages.askYesNo(QStringLiteral("Fejl"),
+                                    QStringLiteral("Ingen backupfil fundet på diskette %1. Vil du prøve med en anden diskette.")
+                                        .arg(number))) {
+                --number;
+                continue;
+            }
+            return End::Stopped;
+        }
+        probe.close();
+        const bool more = QFileInfo(AppFolder::filePath(place.local, BackupSet::Marker)).isFile();
+        if (!appendVolume(path, staging))
+            return End::Failed;
+        m_volumes << QFileInfo(path).fileName();
+        if (!more)
+            return End::Complete;
+        if (insertDiskette(m_messages, QStringLiteral("Ny diskette"),
+                           QStringLiteral("Indsæt backup-diskette %1.").arg(number + 1)) != Messages::Ok)
+            return End::Stopped;
+    }
+}
+
+} // namespace devires

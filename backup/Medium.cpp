@@ -1,0 +1,65 @@
+#include "backup/Medium.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace devires {
+
+qint64 DiskMedium::writeSome(QFile &file, const char *data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    return ::write(file.handle(), data, size_t(size));
+#else
+    const qint64 written = file.write(data, size);
+    if (written < 0)
+        errno = file.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+    return written;
+#endif
+}
+
+WriteError writeAll(Medium &medium, QFile &file, const char *data, qint64 size, QString *error)
+{
+    while (size > 0) {
+        const qint64 written = medium.writeSome(file, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A write that takes nothing without an error is a full drive too.
+            const int code = written < 0 ? errno : ENOSPC;
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(code));
+            const bool full = code == ENOSPC
+#ifdef EDQUOT
+                || code == EDQUOT
+#endif
+                || code == EFBIG;
+            return full ? WriteError::Full : WriteError::Other;
+        }
+        data += written;
+        size -= written;
+    }
+    return WriteError::None;
+}
+
+bool flushToMedium(QFile &file)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0)
+        return false;
+#ifdef POSIX_FADV_DONTNEED
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+#endif
+    return true;
+#else
+    return file.flush();
+#endif
+}
+
+} // namespace devires

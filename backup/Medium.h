@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+namespace devires {
+
+// Where a backup set and a restore's staging file are written. Only the
+// write itself is behind this interface: everything else (opening, cutting
+// back, flushing, reading back) takes the same path for every medium, so a
+// test medium that fills up is met exactly as a full drive is.
+class Medium {
+public:
+    virtual ~Medium() = default;
+    // Writes at most `size` bytes at the file's position and returns how many
+    // it wrote, or -1 with errno set, as the system's write does (a full drive
+    // writes what fits and then fails with ENOSPC).
+    virtual qint64 writeSome(QFile &file, const char *data, qint64 size) = 0;
+};
+
+// The real file system.
+class DiskMedium final : public Medium {
+public:
+    qint64 writeSome(QFile &file, const char *data, qint64 size) override;
+};
+
+enum class WriteError {
+    None,
+    Full,  // the drive has no room left (also a user's quota or the largest file size)
+    Other,
+};
+
+// Writes all of `data` to a file opened unbuffered, through the medium; on
+// an error *error gets the system's text. What was written of a piece that
+// failed stays in the file: the caller cuts it back.
+WriteError writeAll(Medium &medium, QFile &file, const char *data, qint64 size, QString *error);
+
+// Flushes the file's content to the medium and drops it from the system's
+// cache, so that a read-back reads the medium. False when the flush failed.
+bool flushToMedium(QFile &file);
+
+} // namespace devires

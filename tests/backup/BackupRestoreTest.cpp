@@ -1,0 +1,333 @@
+// Backup and restore of the member database as the program runs them: the
+// repair first, the database reopened afterwards, and a restore that puts
+// nothing but a sound member database in place.
+#include "BackupFixtures.h"
+
+#include "backup/Backup.h"
+#include "backup/Medium.h"
+#include "cli/Cli.h"
+#include "database/Database.h"
+#include "shell/Session.h"
+#include "shell/Startup.h"
+#include "support/Clock.h"
+#include "support/FileNames.h"
+#include "support/IniFile.h"
+#include "support/ScriptedMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace devires;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProgramFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEVIRES_PROGRAM_DIR "/TOM.MDB"), dir.filePath(FileNames::Template)));
+        QFile::setPermissions(dir.filePath(FileNames::Template), QFile::ReadOwner | QFile::WriteOwner);
+        session.appFolder = dir.path() + u'/';
+        ScriptedMessages quiet;
+        ASSERT_TRUE(OpenMemberDatabase(session, quiet).ok());
+        addPigeon(u"220-26-0001"_s);
+        addPigeon(u"220-26-0002"_s);
+    }
+
+    void addPigeon(const QString &ring)
+    {
+        ASSERT_TRUE(session.memberDb.execute(u"INSERT INTO Duer (Ringnummer) VALUES (?)"_s, {ring}))
+            << session.memberDb.lastError().description.toStdString();
+    }
+    QStringList pigeons()
+    {
+        QStringList rings;
+        for (const Row &r : session.memberDb.select(u"SELECT Ringnummer FROM Duer ORDER BY Ringnummer"_s).value_or(std::vector<Row>{}))
+            rings << r[0].toText();
+        return rings;
+    }
+    void mapDrive(QChar letter, const QString &folder)
+    {
+        ASSERT_TRUE(IniFile::write(dir.filePath(u"CONFIG.INI"_s), u"Drev"_s, QString(letter), folder));
+    }
+    QString member() const { return dir.filePath(FileNames::MemberDb); }
+    QString kept() const { return dir.filePath(FileNames::BeforeRestore); }
+    QStringList workFiles() const { return QDir(dir.path()).entryList({u"tempdata*"_s, u"*.ny"_s}, QDir::Files); }
+
+    QTemporaryDir dir;
+    Session session;
+    Clock::Pinned clock{QDateTime(QDate(2026, 4, 15), QTime(10, 30))};
+};
+
+} // namespace
+
+// A backup across three diskettes read back gives the compacted database
+// byte for byte; the database as it was before the restore is kept.
+TEST_F(ProgramFolder, BackupAcrossDiskettesAndRestoreGiveTheCompactedDatabaseBack)
+{
+    DisketteDrive drive;
+    mapDrive(u'A', drive.path());
+    int announced = 0;
+    QObject::connect(&session.notices, &ChangeNotices::everythingChanged, [&] { ++announced; });
+
+    SmallMedium diskettes(drive.path(), 40000);
+    Operator saving{{Messages::Ok, [&] { drive.insert(1); }}, {Messages::Ok, [&] { drive.insert(2); }}};
+    BackupRun backup(session, saving, diskettes);
+    const Outcome saved = backup.run(u"A:\\"_s);
+    ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
+    EXPECT_EQ(saved.text, u"Backup-kopiering færdig."_s);
+    EXPECT_EQ(saved.icon, Messages::Icon::None);
+    EXPECT_EQ(backup.report().volumes, (QStringList{u"BKUP0415.001"_s, u"BKUP0415.002"_s, u"BKUP0415.003"_s}));
+    EXPECT_EQ(saving.lines(), (QStringList{u"Diskette 2: Indsæt ny diskette."_s, u"Diskette 3: Indsæt ny diskette."_s}));
+    ASSERT_TRUE(session.memberDb.isOpen());
+    EXPECT_EQ(announced, 1);
+    const QByteArray compacted = readFile(member());
+    EXPECT_TRUE(drive.read(0, u"BKUP0415.001"_s) + drive.read(1, u"BKUP0415.002"_s) + drive.read(2, u"BKUP0415.003"_s)
+                == compacted);
+
+    addPigeon(u"220-26-0003"_s);
+    const QByteArray before = readFile(member());
+
+    Operator reading{{Messages::Yes, [&] { drive.insert(0); }},
+                     {Messages::Ok, [&] { drive.insert(1); }},
+                     {Messages::Ok, [&] { drive.insert(2); }}};
+    DiskMedium disk;
+    RestoreRun restore(session, reading, disk);
+    const Outcome restored = restore.run(u"a:"_s);
+    ASSERT_TRUE(restored.ok()) << restored.message().toStdString();
+    EXPECT_EQ(restored.text, u"Backup er nu indlæst."_s);
+    EXPECT_EQ(restored.icon, Messages::Icon::Exclamation);
+    EXPECT_EQ(reading.lines(), (QStringList{u"Overskriv: Ønsker du at overskrive den nuværende database med backup."_s,
+                                            u"Ny diskette: Indsæt backup-diskette 2."_s,
+                                            u"Ny diskette: Indsæt backup-diskette 3."_s}));
+    EXPECT_EQ(reading.shown().first().defaultButton, Messages::No);
+    EXPECT_EQ(restore.report().base, u"BKUP0415."_s);
+    EXPECT_EQ(restore.report().volumes.size(), 3);
+
+    EXPECT_TRUE(readFile(member()) == compacted);
+    EXPECT_TRUE(readFile(kept()) == before) << "the database as it was, kept whole";
+    ASSERT_TRUE(session.memberDb.isOpen());
+    EXPECT_EQ(pigeons(), (QStringList{u"220-26-0001"_s, u"220-26-0002"_s}));
+    EXPECT_EQ(announced, 2);
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+
+    // Restoring the wrong set is undone, and the undoing can be undone.
+    ScriptedMessages yes({Messages::Yes});
+    RestoreRun back(session, yes, disk);
+    ASSERT_TRUE(back.putBackPrevious().ok());
+    EXPECT_EQ(pigeons(), (QStringList{u"220-26-0001"_s, u"220-26-0002"_s, u"220-26-0003"_s}));
+    EXPECT_TRUE(readFile(kept()) == compacted);
+    EXPECT_TRUE(workFiles().isEmpty());
+}
+
+// Whatever the set holds, only a whole, sound member database takes the
+// database's place; anything else is refused and changes nothing.
+TEST_F(ProgramFolder, RestoreRefusesAnythingButASoundMemberDatabase)
+{
+    const QByteArray database = readFile(member());
+    QTemporaryDir other;
+    QByteArray otherProgram;
+    {
+        Database db;
+        ASSERT_TRUE(db.create(other.filePath(u"x.db"_s)));
+        ASSERT_TRUE(db.execute(u"CREATE TABLE Kunder (Navn TEXT)"_s));
+        db.close();
+        otherProgram = readFile(other.filePath(u"x.db"_s));
+    }
+    QByteArray damaged = database;
+    for (qint64 i = 4096 * 3; i < 4096 * 4; ++i)
+        damaged[i] = char(0xA5);
+
+    struct {
+        const char *why;
+        QByteArray volume;
+    } cases[] = {
+        {"a text file", "BKUP0415.001 is not a database\r\n"},
+        {"a file of the old database engine", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, 'j')},
+        {"an empty volume", QByteArray()},
+        {"a set that lacks its last volume", database.left(database.size() - 4096 * 2)},
+        {"an SQLite database of another program", otherProgram},
+        {"a damaged database", damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeFile(folder.filePath(u"BKUP0415.001"_s), c.volume));
+        const QByteArray before = readFile(member());
+        ScriptedMessages messages({Messages::Yes});
+        DiskMedium disk;
+        RestoreRun restore(session, messages, disk);
+
+        const Outcome outcome = restore.run(folder.path());
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.text, u"Fejl ved læsning af backup."_s);
+        EXPECT_TRUE(outcome.detail.contains(u"Databasen er ikke ændret."_s)) << outcome.detail.toStdString();
+        EXPECT_TRUE(readFile(member()) == before);
+        EXPECT_FALSE(QFile::exists(kept()));
+        EXPECT_TRUE(workFiles().isEmpty());
+        EXPECT_TRUE(session.memberDb.isOpen());
+        EXPECT_EQ(pigeons().size(), 2);
+    }
+}
+
+// A disk too full for the staging file, or a folder with no set: the
+// database stays as it was and the staging file goes.
+TEST_F(ProgramFolder, RestoreThatCannotReadTheSetChangesNothing)
+{
+    QTemporaryDir folder;
+    {
+        ScriptedMessages yes;
+        DiskMedium disk;
+        BackupRun backup(session, yes, disk);
+        ASSERT_TRUE(backup.run(folder.path()).ok());
+    }
+    const QByteArray before = readFile(member());
+    qint64 used = 0;
+    for (const QFileInfo &f : QDir(dir.path()).entryInfoList(QDir::Files))
+        used += f.size();
+
+    SmallMedium full(dir.path(), used + 10000);
+    ScriptedMessages yes({Messages::Yes});
+    RestoreRun restore(session, yes, full);
+    const Outcome outcome = restore.run(folder.path());
+    EXPECT_EQ(outcome.text, u"Fejl ved læsning af backup."_s);
+    EXPECT_TRUE(readFile(member()) == before);
+    EXPECT_TRUE(workFiles().isEmpty());
+
+    QTemporaryDir empty;
+    ScriptedMessages givesUp({Messages::Yes, Messages::No});
+    DiskMedium disk;
+    RestoreRun nothing(session, givesUp, disk);
+    const Outcome none = nothing.run(empty.path());
+    EXPECT_EQ(none.status, Outcome::Status::Refused);
+    EXPECT_TRUE(none.message().isEmpty()) << "giving up needs no further message";
+    EXPECT_TRUE(readFile(member()) == before);
+    EXPECT_TRUE(workFiles().isEmpty());
+
+    ScriptedMessages no({Messages::No});
+    RestoreRun declined(session, no, disk);
+    EXPECT_EQ(declined.run(folder.path()).status, Outcome::Status::Refused);
+    EXPECT_EQ(no.shown().size(), 1);
+    EXPECT_TRUE(readFile(member()) == before);
+}
+
+// A database that no longer opens is what a backup is for: it is replaced,
+// and kept whole beside it.
+TEST_F(ProgramFolder, RestoreReplacesADatabaseThatDoesNotOpenAndKeepsIt)
+{
+    QTemporaryDir folder;
+    DiskMedium disk;
+    {
+        ScriptedMessages quiet;
+        BackupRun backup(session, quiet, disk);
+        ASSERT_TRUE(backup.run(folder.path()).ok());
+    }
+    session.memberDb.close();
+    const QByteArray foreign = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(8192, 'j');
+    ASSERT_TRUE(writeFile(member(), foreign));
+
+    ScriptedMessages yes({Messages::Yes});
+    RestoreRun restore(session, yes, disk);
+    const Outcome outcome = restore.run(folder.path());
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_TRUE(readFile(kept()) == foreign);
+    ASSERT_TRUE(session.memberDb.isOpen());
+    EXPECT_EQ(pigeons().size(), 2);
+}
+
+// A backup that cannot write its set still leaves the database open.
+TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
+{
+    QTemporaryDir root;
+    struct {
+        const char *why;
+        QString destination;
+        QList<Messages::Button> answers;
+        QString text;
+    } cases[] = {
+        {"drive not mapped", u"B:\\"_s, {}, u"Fejl ved lagring af backup."_s},
+        {"folder missing, no retry", root.filePath(u"none"_s), {Messages::No}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        ScriptedMessages messages(c.answers);
+        DiskMedium disk;
+        BackupRun backup(session, messages, disk);
+        const Outcome outcome = backup.run(c.destination);
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_TRUE(session.memberDb.isOpen());
+        EXPECT_EQ(pigeons().size(), 2);
+    }
+    ScriptedMessages messages;
+    DiskMedium disk;
+    const Outcome nothing = RestoreRun(session, messages, disk).putBackPrevious();
+    EXPECT_EQ(nothing.status, Outcome::Status::Refused) << "nothing to put back before any restore";
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+namespace {
+
+struct CliRun {
+    int rc;
+    QString out, err;
+};
+
+CliRun cli(const QStringList &args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int rc = runCli(args, QStringLiteral(DEVIRES_PROGRAM_DIR), o, e);
+    return {rc, out, err};
+}
+
+} // namespace
+
+TEST_F(ProgramFolder, CommandLineBacksUpRestoresAndPutsThePreviousBack)
+{
+    session.memberDb.close();
+    QTemporaryDir sets;
+    const QString folder = dir.path();
+    const QString query = u"SELECT group_concat(Ringnummer) FROM Duer"_s;
+
+    CliRun r = cli({u"--folder"_s, folder, u"backup"_s, sets.path()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"wrote %1/BKUP0415.001\nBackup-kopiering færdig.\n"_s.arg(sets.path()));
+
+    ASSERT_EQ(cli({u"--folder"_s, folder, u"query"_s, u"INSERT INTO Duer (Ringnummer) VALUES ('220-26-0009')"_s}).rc, 0);
+    r = cli({u"--folder"_s, folder, u"restore"_s, sets.path()});
+    EXPECT_EQ(r.rc, 1) << "the question's default is No";
+    EXPECT_TRUE(cli({u"--folder"_s, folder, u"query"_s, query}).out.contains(u"0009"_s));
+
+    r = cli({u"--folder"_s, folder, u"--yes"_s, u"restore"_s, sets.path()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(u"restored the set BKUP0415 of "_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u": BKUP0415.001\n"_s));
+    EXPECT_FALSE(cli({u"--folder"_s, folder, u"query"_s, query}).out.contains(u"0009"_s));
+
+    r = cli({u"--folder"_s, folder, u"--yes"_s, u"restore"_s, u"--previous"_s});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(cli({u"--folder"_s, folder, u"query"_s, query}).out.contains(u"0009"_s));
+}
+
+// Nobody changes diskettes for a command: a question that comes back is
+// answered No, and the command ends.
+TEST_F(ProgramFolder, CommandLineNeverAsksForeverForAMissingVolume)
+{
+    session.memberDb.close();
+    const QByteArray before = readFile(member());
+    QTemporaryDir sets;
+    ASSERT_TRUE(writeFile(sets.filePath(u"BKUP0415.001"_s), before.left(4096)));
+    ASSERT_TRUE(writeFile(sets.filePath(u"BKUP.CNT"_s), {}));
+
+    const CliRun r = cli({u"--folder"_s, dir.path(), u"--yes"_s, u"restore"_s, sets.path()});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err.count(u"Indsæt backup-diskette 2."_s), 1) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u"Ingen backupfil fundet på diskette 2."_s), 2) << r.err.toStdString();
+    EXPECT_TRUE(readFile(member()) == before);
+}
