@@ -117,8 +117,8 @@ void MainWindowTest::menus_data()
                                           u"mnuImporter|&Importer fra Foreningsprogram|0"_s,
                                           u"mnuEksporter|&Eksporter til Foreningsprogram|0"_s,
                                           u"-"_s,
-                                          u"mnuGemBackup|&Gem backup|0"_s,
-                                          u"mnuLæsBackup|&Læs backup|0"_s,
+                                          u"mnuGemBackup|&Gem backup|1"_s,
+                                          u"mnuLæsBackup|&Læs backup|1"_s,
                                           u"mnuReparer|&Reparer|1"_s,
                                           u"mnuOpgrader|&Opgrader|1"_s,
                                           u"-"_s,
@@ -433,8 +433,8 @@ void MainWindowTest::entriesFollowTheDatabase_data()
     QTest::newRow("Udskriv: its window is not wired yet") << u"mnuUdskriv"_s << false << false;
     QTest::newRow("Importer: not wired yet") << u"mnuImporter"_s << false << false;
     QTest::newRow("Eksporter: not wired yet") << u"mnuEksporter"_s << false << false;
-    QTest::newRow("Gem backup: not wired yet") << u"mnuGemBackup"_s << false << false;
-    QTest::newRow("Læs backup: not wired yet") << u"mnuLæsBackup"_s << false << false;
+    QTest::newRow("Gem backup saves the open database") << u"mnuGemBackup"_s << true << false;
+    QTest::newRow("Læs backup replaces the open database") << u"mnuLæsBackup"_s << true << false;
     QTest::newRow("Duebestand: not wired yet") << u"mnuDuebestand"_s << false << false;
     QTest::newRow("Slaginfo: not wired yet") << u"mnuSlaginfo"_s << false << false;
 }
