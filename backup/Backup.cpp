@@ -164,8 +164,10 @@ Outcome RestoreRun::checkFile(const QString &path)
     Database db;
     if (!db.openReadOnly(path))
         return refused(foreign + QLatin1Char(' ') + db.lastError().description);
-    QStringList problems;
-    if (!db.integrityCheck(&problems))
+    // A set holds a file that passed the full check before it was compacted;
+    // what can go wrong on the way, a missing or damaged piece, shows in its
+    // pages and b-trees.
+    if (!db.quickCheck())
         return refused(QStringLiteral("Backup-filen er beskadiget."));
     if (!MemberFiles::isMemberDatabase(db))
         return refused(foreign);

@@ -492,7 +492,17 @@ bool Database::rollback()
 
 bool Database::integrityCheck(QStringList *problems)
 {
-    const auto rows = select(QStringLiteral("PRAGMA integrity_check"));
+    return runCheck(QStringLiteral("PRAGMA integrity_check"), problems);
+}
+
+bool Database::quickCheck(QStringList *problems)
+{
+    return runCheck(QStringLiteral("PRAGMA quick_check"), problems);
+}
+
+bool Database::runCheck(const QString &pragma, QStringList *problems)
+{
+    const auto rows = select(pragma);
     if (!rows)
         return false;
     QStringList found;

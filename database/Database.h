@@ -114,12 +114,16 @@ public:
 
     // Checks the file's structure; true when SQLite reports "ok".
     bool integrityCheck(QStringList *problems = nullptr);
+    // The same without comparing each index with its table: several times
+    // faster, and it still finds damaged or missing pages and b-trees.
+    bool quickCheck(QStringList *problems = nullptr);
 
     // True when the file at path starts with SQLite's header, or is empty.
     static bool looksLikeSqlite(const QString &path);
 
 private:
     bool openExisting(const QString &path, int flags);
+    bool runCheck(const QString &pragma, QStringList *problems);
     bool openHandle(const QString &path, int flags);
     // Outside a transaction: reopens a file that was replaced. Inside one:
     // false when the engine has ended the transaction behind our back.
