@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 
 namespace devires {
 
@@ -151,8 +153,14 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
 
     QString error;
     // Compacting copies the file page by page; a file that is damaged in a
-    // way the check finds has its rows salvaged instead.
-    const bool sound = db.integrityCheck() && compactInto(db, workPath, &error);
+    // way the check finds has its rows salvaged instead. The check and the
+    // compaction only read the held file, each through its own connection,
+    // so they run side by side; the copy is thrown away when the check fails.
+    bool compacted = false;
+    std::thread compaction([&] { compacted = compactInto(db, workPath, &error); });
+    const bool checked = db.integrityCheck();
+    compaction.join();
+    const bool sound = checked && compacted;
     if (sound) {
         report.compacted = true;
     } else {
