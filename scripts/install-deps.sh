@@ -3,7 +3,7 @@
 # when they are missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev time)
+packages=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev time sqlite3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
