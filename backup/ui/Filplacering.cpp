@@ -78,6 +78,10 @@ Filplacering::Filplacering(const DriveMap &drives, QWidget *parent)
     resize(360, 400);
 
     connect(Drev, &QComboBox::currentIndexChanged, this, &Filplacering::showDrive);
+    // The model fills folders as it reads them; new rows beside the drive's
+    // folder are hidden as they come.
+    connect(m_model, &QFileSystemModel::rowsInserted, this, &Filplacering::hideOtherFolders);
+    connect(m_model, &QFileSystemModel::layoutChanged, this, &Filplacering::hideOtherFolders);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     showDrive(0);
@@ -87,10 +91,22 @@ void Filplacering::showDrive(int index)
 {
     const QString letter = entryLetter(Drev, index);
     const QString root = letter.isEmpty() ? QDir::rootPath() : cleanFolder(m_drives.folder(letter.at(0)));
-    Folder->setRootIndex(m_model->index(root));
+    // The drive's folder is the tree's one top entry, so that it can be chosen.
+    m_driveRoot = m_model->index(root);
+    Folder->setRootIndex(m_driveRoot.parent());
+    hideOtherFolders();
+    Folder->expand(m_driveRoot);
     // The file system's root opens on the user's own folder.
     const QString start = letter.isEmpty() ? QDir::homePath() : root;
     Folder->setCurrentIndex(m_model->index(start));
+    Folder->scrollTo(Folder->currentIndex());
+}
+
+void Filplacering::hideOtherFolders()
+{
+    const QModelIndex parent = m_driveRoot.parent();
+    for (int row = 0; row < m_model->rowCount(parent); ++row)
+        Folder->setRowHidden(row, parent, m_model->index(row, 0, parent) != m_driveRoot);
 }
 
 void Filplacering::setPath(const QString &text)
@@ -104,12 +120,13 @@ void Filplacering::setPath(const QString &text)
         return;
     Drev->setCurrentIndex(index);
     Folder->setCurrentIndex(m_model->index(cleanFolder(*local)));
+    Folder->scrollTo(Folder->currentIndex());
 }
 
 QString Filplacering::localFolder() const
 {
     const QModelIndex current = Folder->currentIndex();
-    return current.isValid() ? m_model->filePath(current) : m_model->filePath(Folder->rootIndex());
+    return m_model->filePath(current.isValid() ? current : QModelIndex(m_driveRoot));
 }
 
 QString Filplacering::path() const

@@ -3,6 +3,7 @@
 #include "support/DriveMap.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 class QComboBox;
 class QFileSystemModel;
@@ -33,10 +34,12 @@ public:
 
 private:
     void showDrive(int index);
+    void hideOtherFolders();
     QString localFolder() const;
 
     DriveMap m_drives;
     QFileSystemModel *m_model;
+    QPersistentModelIndex m_driveRoot; // the one top entry of the tree
 };
 
 } // namespace devires
