@@ -182,6 +182,7 @@ int cmdBackup(Context &c)
 {
     if (c.args.size() != 1)
         return usage(c.err);
+    c.messages.refuseRepeatedQuestions();
     DiskMedium disk;
     BackupRun backup(c.session, c.messages, disk);
     const Outcome outcome = backup.run(c.args.first());
@@ -196,6 +197,7 @@ int cmdRestore(Context &c)
 {
     if (c.args.size() != 1)
         return usage(c.err);
+    c.messages.refuseRepeatedQuestions();
     DiskMedium disk;
     RestoreRun restore(c.session, c.messages, disk);
     const bool previous = c.args.first() == QLatin1String("--previous");

@@ -11,7 +11,7 @@ Messages::Button ConsoleMessages::show(const Message &message)
 
     const bool asksYesNo = message.buttons.testFlag(Yes) && message.buttons.testFlag(No);
     const bool question = asksYesNo || message.buttons.testFlag(Cancel);
-    if (question) {
+    if (question && m_refuseRepeats) {
         const QString key = message.title + QChar(u'\n') + message.text;
         if (m_asked.contains(key))
             return message.buttons.testFlag(No) ? No : Cancel;

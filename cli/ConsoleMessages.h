@@ -9,10 +9,7 @@ namespace devires {
 
 // Messages for the command line: every message goes to standard error, and
 // questions are answered from the flags (--yes, --no), else by their default
-// button. Nobody changes a diskette for a command: a question that comes back
-// word for word (another try, the next diskette that is not there) is
-// answered No, or Cancel, the second time, whatever the flag, so that a
-// command never asks forever.
+// button.
 class ConsoleMessages : public Messages {
 public:
     enum class Answer { Default, Yes, No };
@@ -21,9 +18,16 @@ public:
 
     Button show(const Message &message) override;
 
+    // Nobody changes a diskette for a command: from now on a question that
+    // comes back word for word (another try, the next diskette that is not
+    // there) is answered No, or Cancel, the second time, whatever the flag,
+    // so that the command never asks forever.
+    void refuseRepeatedQuestions() { m_refuseRepeats = true; }
+
 private:
     QTextStream &m_err;
     Answer m_answer;
+    bool m_refuseRepeats = false;
     QSet<QString> m_asked;
 };
 
