@@ -54,8 +54,8 @@ private:
     qint64 m_size = 0;
 };
 
-// Writes the source into a file beside `target`, flushed, and renames it
-// over the target.
+// Writes the source into a file beside `target` and puts it in the target's
+// place (flushed and renamed).
 bool writeWhole(SetSource &source, Medium &medium, const QString &target, QString *error)
 {
     const QString beside = target + QStringLiteral(".ny");
@@ -78,7 +78,6 @@ bool writeWhole(SetSource &source, Medium &medium, const QString &target, QStrin
         }
         done += n;
     }
-    ok = ok && flushToMedium(file);
     file.close();
     if (!ok || !replaceFile(beside, target, error)) {
         QFile::remove(beside);
@@ -190,12 +189,9 @@ Outcome RestoreRun::run(const QString &folder)
         return Outcome::failed(ReadFailed, QStringLiteral("Filen %1 kunne ikke oprettes. (%2) %3")
                                                .arg(QDir::toNativeSeparators(staging), file.errorString(), Unchanged));
     SetReader reader(m_messages, m_medium);
-    SetReader::End end = reader.read(place, file);
-    QString error = reader.error();
-    if (end == SetReader::End::Complete && !flushToMedium(file)) {
-        end = SetReader::End::Failed;
-        error = QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(staging));
-    }
+    // Flushed when it is renamed into place; its pages stay in memory for the check.
+    const SetReader::End end = reader.read(place, file);
+    const QString error = reader.error();
     file.close();
     m_report.base = reader.base();
     m_report.written = reader.written();
@@ -278,6 +274,22 @@ Outcome RestoreRun::putInPlace(const QString &staging)
         m_report.keptCopy = kept;
         return Outcome::done();
     }
+    // The database as it was keeps its file under a second name beside the
+    // kept copy: a link never opens it, so the hold stays, and nothing is
+    // copied. The old kept copy gives way only once the new database is in place.
+    const QString aside = kept + QStringLiteral(".ny");
+    QFile::remove(aside);
+    if (linkFile(member, aside)) {
+        if (!hold.replaceWith(staging, &error)) {
+            QFile::remove(aside);
+            return failed();
+        }
+        // Should this rename fail, the old database stays under the other name.
+        m_report.keptCopy = replaceFile(aside, kept) ? kept : aside;
+        return Outcome::done();
+    }
+    // Where the file system has no links, a copy read through the hold's own
+    // connection.
     HeldFileSource current;
     if (!current.open(hold.db())) {
         error = hold.db().lastError().description;
