@@ -35,6 +35,7 @@ private Q_SLOTS:
     void closingAsksAboutSportPigeons();
     void loftGameAndComment();
     void otherWindowFollowsChanges();
+    void layoutFollowsTheSize();
 
 private:
     Anmeld *openWindow(bool activate = true);
@@ -329,6 +330,30 @@ void EntryWindowTest::otherWindowFollowsChanges()
     QVERIFY(child<QCheckBox>(second, "chkSlagspil")->isChecked());
     QVERIFY(first->state().saveComment(u"Modvind"_s));
     QCOMPARE(child<QLineEdit>(second, "txtKommentarer")->text(), u"Modvind"_s);
+}
+
+// The divider halves the room below the race's fields; the grid takes what
+// is under it, and a window too low for it still shows a grid.
+void EntryWindowTest::layoutFollowsTheSize()
+{
+    Anmeld *w = openWindow(false);
+    const double twip = w->logicalDpiX() / 1440.0;
+    auto *week = child<QComboBox>(w, "cboUge");
+    auto *race = child<QComboBox>(w, "cboKFK");
+    auto *line2 = child<QWidget>(w, "lin2");
+
+    w->resize(1000, 700);
+    QCOMPARE(w->grid()->geometry().bottom(), w->height() - 1);
+    QCOMPARE(w->grid()->geometry().right(), w->width() - 1);
+    QVERIFY(qAbs(w->grid()->y() - line2->y() - 120 * twip) <= 1);
+    QVERIFY(line2->y() > w->height() / 2 - 20 && line2->y() < w->height() / 2 + 60);
+    QVERIFY(qAbs(child<QWidget>(w, "chkSlagspil")->x() - race->geometry().right() - 225 * twip) <= 2);
+    QVERIFY(child<QWidget>(w, "lblUnger")->y() < line2->y());
+
+    w->resize(300, 150);
+    QCOMPARE(race->width(), week->width());
+    QVERIFY(line2->y() >= int(3060 * twip) - 1);
+    QVERIFY(qAbs(w->grid()->height() - 2000 * twip) <= 1);
 }
 
 QTEST_MAIN(EntryWindowTest)
