@@ -54,6 +54,25 @@ private:
     qint64 m_size = 0;
 };
 
+// The bytes of a closed file of this run's own.
+class PlainFileSource final : public SetSource {
+public:
+    bool open(const QString &path)
+    {
+        m_file.setFileName(path);
+        return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_file.size(); }
+    bool read(qint64 offset, char *data, qint64 length) override
+    {
+        return offset + length <= m_file.size() && (m_file.pos() == offset || m_file.seek(offset))
+            && m_file.read(data, length) == length;
+    }
+
+private:
+    QFile m_file;
+};
+
 // Writes the source into a file beside `target` and puts it in the target's
 // place (flushed and renamed).
 bool writeWhole(SetSource &source, Medium &medium, const QString &target, QString *error)
@@ -108,11 +127,32 @@ Outcome BackupRun::run(const QString &destination)
 
     m_session.memberDb.close();
     const Outcome outcome = [&] {
-        Outcome repaired = RepairDatabase(m_session.appFolder, m_messages);
+        SetWriter writer(m_messages, m_medium);
+        // A folder asks nothing, so its set is written from the compacted
+        // copy while the full check still runs; it is put in place only once
+        // the check has passed, and anything else leaves the way below.
+        CompactedCopy writeAhead;
+        if (!place.diskette) {
+            writeAhead = [&](const QString &copy) {
+                PlainFileSource source;
+                if (source.open(copy))
+                    writer.stage(source, place, date);
+            };
+        }
+        RepairReport repair;
+        Outcome repaired = RepairDatabase(m_session.appFolder, m_messages, &repair, writeAhead);
         if (!repaired.ok())
             return Outcome::failed(SaveFailed, repaired.message());
         // A salvage note: the user must know before the set is written.
         tell(m_messages, repaired);
+        if (repair.compacted && writer.commitStaged()) {
+            m_report.volumes = writer.volumes();
+            m_report.complete = true;
+            return Outcome::done(QStringLiteral("Backup-kopiering færdig."), Messages::Icon::None);
+        }
+        // The set written ahead is of a file that failed the check, or there
+        // is none: the set is written from the file now in place.
+        writer.discardStaged();
 
         // Held while the set is written, so the set is one state of the file.
         ExclusiveHold hold;
@@ -121,7 +161,6 @@ Outcome BackupRun::run(const QString &destination)
         HeldFileSource source;
         if (!source.open(hold.db()))
             return Outcome::failed(SaveFailed, hold.db().lastError().description);
-        SetWriter writer(m_messages, m_medium);
         const SetWriter::End end = writer.write(source, place, date);
         m_report.volumes = writer.volumes();
         m_report.complete = end == SetWriter::End::Complete;

@@ -1,7 +1,9 @@
 #include "backup/BackupSet.h"
 
 #include "backup/Medium.h"
+#include "database/MemberFiles.h"
 #include "support/AppFolder.h"
+#include "support/FileReplace.h"
 #include "support/Messages.h"
 
 #include <QDir>
@@ -217,6 +219,57 @@ SetWriter::End SetWriter::write(SetSource &source, const SetPlace &place, const 
         return End::Complete;
     }
     return End::Complete;
+}
+
+bool SetWriter::stage(SetSource &source, const SetPlace &place, const QDate &date)
+{
+    discardStaged();
+    const qint64 end = source.size();
+    if (place.diskette || place.local.isEmpty() || end <= 0 || !QFileInfo(place.local).isDir())
+        return false;
+    const QString name = BackupSet::volumeName(BackupSet::baseName(date), 1);
+    // A name of this run's own: another program writing a set into the same
+    // folder never writes into it.
+    const QString staged = MemberFiles::newWorkPath(place.local, name, QStringLiteral("ny"));
+    QFile volume(staged);
+    if (!volume.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    qint64 position = 0;
+    bool ok = copyVolume(source, volume, position, end) == Copy::Written && flushToMedium(volume);
+    volume.close();
+    ok = ok && readBack(source, staged, 0, end);
+    if (!ok) {
+        QFile::remove(staged);
+        return false;
+    }
+    m_staged = staged;
+    m_stagedName = name;
+    m_stagedFolder = place.local;
+    return true;
+}
+
+bool SetWriter::commitStaged()
+{
+    m_volumes.clear();
+    m_error.clear();
+    if (m_staged.isEmpty())
+        return false;
+    // A marker left by a run cut short would announce a volume that never comes.
+    QFile::remove(m_stagedFolder + BackupSet::Marker);
+    if (!replaceFile(m_staged, m_stagedFolder + m_stagedName, &m_error)) {
+        discardStaged();
+        return false;
+    }
+    m_staged.clear();
+    m_volumes << m_stagedName;
+    return true;
+}
+
+void SetWriter::discardStaged()
+{
+    if (!m_staged.isEmpty())
+        QFile::remove(m_staged);
+    m_staged.clear();
 }
 
 bool SetReader::findSet(const SetPlace &place)

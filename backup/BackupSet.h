@@ -64,9 +64,24 @@ public:
     };
 
     SetWriter(Messages &messages, Medium &medium) : m_messages(messages), m_medium(medium) {}
+    ~SetWriter() { discardStaged(); }
+    SetWriter(const SetWriter &) = delete;
+    SetWriter &operator=(const SetWriter &) = delete;
 
     // The date part is taken from `date` for every volume of the run.
     End write(SetSource &source, const SetPlace &place, const QDate &date);
+
+    // A set written ahead, before it is known to be good. For a folder only:
+    // the whole source as one volume under a name that no restore reads,
+    // written and read back without a question. False, leaving nothing, when
+    // that is not so (a diskette, a full or failing folder). Only reads the
+    // source and the medium, so it may run on a thread of its own.
+    bool stage(SetSource &source, const SetPlace &place, const QDate &date);
+    // Puts the staged volume in place: the set is then complete and
+    // volumes() names it. False, removing it, when that fails.
+    bool commitStaged();
+    // Removes the staged volume, if any.
+    void discardStaged();
 
     // The volume files written and kept, in order (file names).
     const QStringList &volumes() const { return m_volumes; }
@@ -84,6 +99,9 @@ private:
     Medium &m_medium;
     QStringList m_volumes;
     QString m_error;
+    QString m_staged;       // the volume written ahead, under its own name
+    QString m_stagedName;   // its name once in place
+    QString m_stagedFolder;
 };
 
 // Reads a set back, volume after volume in number order, into a staging

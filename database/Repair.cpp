@@ -113,7 +113,8 @@ Outcome offerToPutAside(const Paths &paths, ExclusiveHold *hold, Messages &messa
 
 } // namespace
 
-Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *reportOut)
+Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *reportOut,
+                       const CompactedCopy &whileChecking)
 {
     RepairReport report;
     const Paths paths{appFolder, AppFolder::filePath(appFolder, FileNames::MemberDb),
@@ -157,7 +158,11 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
     // compaction only read the held file, each through its own connection,
     // so they run side by side; the copy is thrown away when the check fails.
     bool compacted = false;
-    std::thread compaction([&] { compacted = compactInto(db, workPath, &error); });
+    std::thread compaction([&] {
+        compacted = compactInto(db, workPath, &error);
+        if (compacted && whileChecking)
+            whileChecking(workPath);
+    });
     const bool checked = db.integrityCheck();
     compaction.join();
     const bool sound = checked && compacted;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace devires {
 
 class Messages;
@@ -37,6 +39,13 @@ struct RepairReport {
 // Failed with "Fejl ved reparation af database." and medldata.mdb as it was
 // on any error; Refused when another program keeps the file busy or the
 // template is broken.
-Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *report = nullptr);
+//
+// `whileChecking`, when given, is called on a thread of its own with the
+// finished compacted copy while the full check may still be running; it only
+// reads the copy. The copy is sound, and becomes medldata.mdb, only when the
+// outcome is done and the report says `compacted`.
+using CompactedCopy = std::function<void(const QString &copyPath)>;
+Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairReport *report = nullptr,
+                       const CompactedCopy &whileChecking = {});
 
 } // namespace devires

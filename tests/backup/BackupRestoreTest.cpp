@@ -4,11 +4,13 @@
 #include "BackupFixtures.h"
 
 #include "backup/Backup.h"
+#include "backup/BackupSet.h"
 #include "backup/Medium.h"
 #include "cli/Cli.h"
 #include "database/Database.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
+#include "support/AppFolder.h"
 #include "support/Clock.h"
 #include "support/FileNames.h"
 #include "support/IniFile.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,6 +126,97 @@ TEST_F(ProgramFolder, BackupAcrossDiskettesAndRestoreGiveTheCompactedDatabaseBac
     EXPECT_EQ(pigeons(), (QStringList{u"220-26-0001"_s, u"220-26-0002"_s, u"220-26-0003"_s}));
     EXPECT_TRUE(readFile(kept()) == compacted);
     EXPECT_TRUE(workFiles().isEmpty());
+}
+
+namespace {
+
+// The real disk, noting the files written into the destination under any
+// name but the set's own, and whether a restore could have found anything
+// but the earlier set there meanwhile.
+class WatchingMedium final : public Medium {
+public:
+    WatchingMedium(const QString &folder, const QByteArray &earlier) : m_folder(folder), m_earlier(earlier) {}
+
+    qint64 writeSome(QFile &file, const char *data, qint64 size) override
+    {
+        const QFileInfo info(file.fileName());
+        if (info.absolutePath() == QDir(m_folder).absolutePath() && info.fileName() != u"BKUP0415.001"_s) {
+            ahead.insert(info.fileName());
+            const QString volume = QDir(m_folder).filePath(u"BKUP0415.001"_s);
+            if (AppFolder::matching(m_folder, u"BKUP????.001"_s) != QStringList{volume} || readFile(volume) != m_earlier)
+                restoreSawANewSet = true;
+        }
+        return ::write(file.handle(), data, size_t(size));
+    }
+
+    QSet<QString> ahead;
+    bool restoreSawANewSet = false;
+
+private:
+    QString m_folder;
+    QByteArray m_earlier;
+};
+
+} // namespace
+
+// A set for a folder is written while the full check still runs, but takes
+// the place of the day's earlier set only once the check has passed. A file
+// whose broken index the compaction copies as it is fails the check: what was
+// written ahead goes, the rows are salvaged and the set is written from the
+// salvaged file.
+TEST_F(ProgramFolder, BackupToAFolderPutsItsSetInPlaceOnlyOnceTheCheckHasPassed)
+{
+    for (const bool brokenIndex : {false, true}) {
+        SCOPED_TRACE(brokenIndex ? "broken index" : "sound");
+        ASSERT_TRUE(session.memberDb.execute(u"DELETE FROM Kapflyvninger_X"_s));
+        ASSERT_TRUE(session.memberDb.execute(u"INSERT INTO Kapflyvninger_X VALUES (20, '91', 'Regn'), (21, '92', NULL)"_s));
+        if (brokenIndex) {
+            // The index holds (Uge, Farvekode) but now claims (Farvekode, Uge).
+            Database db;
+            ASSERT_TRUE(db.open(member()));
+            ASSERT_TRUE(db.executeScript(
+                u"PRAGMA writable_schema = ON;"
+                "UPDATE sqlite_schema SET sql = 'CREATE UNIQUE INDEX PrimaryKey ON Kapflyvninger_X (Farvekode, Uge)'"
+                " WHERE name = 'PrimaryKey';"
+                "PRAGMA writable_schema = OFF;"_s))
+                << db.lastError().description.toStdString();
+        }
+        QTemporaryDir sets;
+        const QByteArray earlier("an earlier set of the same day");
+        ASSERT_TRUE(writeFile(sets.filePath(u"BKUP0415.001"_s), earlier));
+
+        ScriptedMessages messages;
+        WatchingMedium disk(sets.path(), earlier);
+        BackupRun backup(session, messages, disk);
+        const Outcome saved = backup.run(sets.path());
+        ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
+        EXPECT_EQ(saved.text, u"Backup-kopiering færdig."_s);
+        EXPECT_EQ(backup.report().volumes, QStringList{u"BKUP0415.001"_s});
+
+        EXPECT_FALSE(disk.ahead.isEmpty()) << "the set was written ahead of the check";
+        EXPECT_FALSE(disk.restoreSawANewSet) << "nothing of it was in place before the check ended";
+        EXPECT_EQ(QDir(sets.path()).entryList(QDir::Files), QStringList{u"BKUP0415.001"_s}) << "nothing else is left";
+        EXPECT_TRUE(readFile(sets.filePath(u"BKUP0415.001"_s)) == readFile(member()));
+
+        const QStringList kept = QDir(dir.path()).entryList({u"medldata-beskadiget-*"_s}, QDir::Files);
+        if (brokenIndex) {
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts().first().startsWith(u"Databasen var beskadiget."_s))
+                << messages.texts().first().toStdString();
+            ASSERT_EQ(kept.size(), 1);
+            Database db;
+            ASSERT_TRUE(db.open(member()));
+            EXPECT_TRUE(db.integrityCheck());
+        } else {
+            EXPECT_TRUE(messages.shown().isEmpty());
+            EXPECT_TRUE(kept.isEmpty());
+        }
+        ASSERT_TRUE(session.memberDb.isOpen());
+        EXPECT_EQ(pigeons(), (QStringList{u"220-26-0001"_s, u"220-26-0002"_s}));
+        EXPECT_EQ(session.memberDb.scalar(u"SELECT group_concat(Uge || Farvekode) FROM Kapflyvninger_X"_s).toText(),
+                  u"2091,2192"_s);
+        EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+    }
 }
 
 // Whatever the set holds, only a whole, sound member database takes the
@@ -240,27 +334,40 @@ TEST_F(ProgramFolder, RestoreReplacesADatabaseThatDoesNotOpenAndKeepsIt)
     EXPECT_EQ(pigeons().size(), 2);
 }
 
-// A backup that cannot write its set still leaves the database open.
+// A backup that cannot write its set still leaves the database open. A
+// folder that cannot take the set written ahead gets the questions of any
+// other medium, and keeps nothing of that attempt.
 TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
 {
     QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(u"small"_s));
     struct {
         const char *why;
         QString destination;
+        qint64 capacity; // of the destination; 0: the real disk
         QList<Messages::Button> answers;
         QString text;
+        QStringList asked;
+        QStringList left; // in the destination folder
     } cases[] = {
-        {"drive not mapped", u"B:\\"_s, {}, u"Fejl ved lagring af backup."_s},
-        {"folder missing, no retry", root.filePath(u"none"_s), {Messages::No}, QString()},
+        {"drive not mapped", u"B:\\"_s, 0, {}, u"Fejl ved lagring af backup."_s, {}, {}},
+        {"folder missing, no retry", root.filePath(u"none"_s), 0, {Messages::No}, QString(),
+         {u"Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."_s}, {}},
+        {"folder full, stopped at the next volume", root.filePath(u"small"_s), 2 * BackupSet::PieceSize,
+         {Messages::Cancel}, QString(), {u"Indsæt ny diskette."_s}, {BackupSet::Marker}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         ScriptedMessages messages(c.answers);
         DiskMedium disk;
-        BackupRun backup(session, messages, disk);
+        SmallMedium small(c.destination, c.capacity);
+        Medium &medium = c.capacity > 0 ? static_cast<Medium &>(small) : disk;
+        BackupRun backup(session, messages, medium);
         const Outcome outcome = backup.run(c.destination);
         EXPECT_FALSE(outcome.ok());
         EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(messages.texts(), c.asked);
+        EXPECT_EQ(QDir(c.destination).entryList(QDir::Files), c.left);
         EXPECT_TRUE(session.memberDb.isOpen());
         EXPECT_EQ(pigeons().size(), 2);
     }
