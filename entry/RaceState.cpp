@@ -164,22 +164,24 @@ bool RaceState::reloadEntries()
     return ok;
 }
 
+GameKeys RaceState::gameKeys()
+{
+    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); });
+}
+
 KeyResult RaceState::keyPress(int row, int column, QChar key)
 {
-    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })
-        .keyPress(row, column, key);
+    return gameKeys().keyPress(row, column, key);
 }
 
 KeyResult RaceState::deleteKey(int row, int column)
 {
-    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })
-        .deleteKey(row, column);
+    return gameKeys().deleteKey(row, column);
 }
 
 KeyResult RaceState::finishClub(int row, const QString &text)
 {
-    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); })
-        .finishClub(row, text);
+    return gameKeys().finishClub(row, text);
 }
 
 bool RaceState::setEntryComment(int row, const QString &text)

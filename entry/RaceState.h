@@ -88,6 +88,7 @@ public:
 
 private:
     void clearRace();
+    GameKeys gameKeys();
     void entriesWritten();
 
     Session &m_session;

@@ -1,6 +1,7 @@
 // Backup and restore of the member database as the program runs them: the
 // repair first, the database reopened afterwards, and a restore that puts
 // nothing but a sound member database in place.
+#include "tests/cli/CliRun.h"
 #include "BackupFixtures.h"
 
 #include "backup/Backup.h"
@@ -380,18 +381,7 @@ TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
 
 namespace {
 
-struct CliRun {
-    int rc;
-    QString out, err;
-};
-
-CliRun cli(const QStringList &args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = runCli(args, QStringLiteral(DEVIRES_PROGRAM_DIR), o, e);
-    return {rc, out, err};
-}
+CliRun cli(const QStringList &args) { return runCliCaptured(args); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "tests/cli/CliRun.h"
 #include "database/Database.h"
 
 #include "../database/OldSchemaFixtures.h"
@@ -18,18 +19,7 @@ using namespace devires;
 
 namespace {
 
-struct CliRun {
-    int rc;
-    QString out, err;
-};
-
-CliRun run(const QStringList &args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = runCli(args, QStringLiteral(DEVIRES_PROGRAM_DIR), o, e);
-    return {rc, out, err};
-}
+CliRun run(const QStringList &args) { return runCliCaptured(args); }
 
 } // namespace
 
