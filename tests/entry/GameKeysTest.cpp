@@ -216,3 +216,25 @@ TEST_F(GameKeysTest, LastRowOtherColumnsAndNotices)
     EXPECT_EQ(state.keyPress(5, C::SektionA, u'1').action, Action::NotHandled) << "no such row";
     EXPECT_TRUE(notices.empty());
 }
+
+// Another program holds the write lock: the key is refused with the
+// database's message, nothing is counted or announced, and the grid keeps
+// showing what is stored. Once the lock is gone the same key works.
+TEST_F(GameKeysTest, AWriteThatFailsChangesNothing)
+{
+    Database other;
+    ASSERT_TRUE(other.open(session.memberDb.path()));
+    ASSERT_TRUE(other.beginImmediate());
+    session.memberDb.setBusyTimeout(50);
+    const int sport = state.counts().antSport;
+
+    EXPECT_EQ(state.keyPress(0, C::IsSportsdue, u'X').action, Action::Failed);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(state.counts().antSport, sport);
+    EXPECT_FALSE(state.entries().value(0, C::Sportsdue).toBool());
+    EXPECT_TRUE(notices.empty());
+
+    ASSERT_TRUE(other.rollback());
+    EXPECT_EQ(state.keyPress(0, C::IsSportsdue, u'X').action, Action::Saved);
+    EXPECT_EQ(state.counts().antSport, sport + 1);
+}
