@@ -1,11 +1,13 @@
 #include "entry/RaceState.h"
 
+#include "entry/EntryRows.h"
 #include "entry/LoftGameAndComment.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
 #include "support/Busy.h"
 #include "support/Messages.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace devires {
@@ -254,6 +256,50 @@ bool RaceState::saveComment(const QString &text)
     m_comment = text;
     entriesWritten();
     return true;
+}
+
+int RaceState::addEntries(const QStringList &rings)
+{
+    if (!m_hasRace)
+        return 0;
+    BusyScope busy;
+    DbError error;
+    const int added = InsertEntries(m_session.memberDb, week(), colourCode(), rings, &error);
+    if (error) {
+        ResetBusy();
+        m_messages.error(error.description);
+    }
+    if (added > 0) {
+        reloadRows();
+        entriesWritten();
+    }
+    return added;
+}
+
+std::optional<int> RaceState::removeEntry(int row)
+{
+    if (!m_hasRace || row < 0 || row >= m_entries.size())
+        return std::nullopt;
+    DbError error;
+    if (!DeleteEntry(m_session.memberDb, week(), colourCode(), m_entries.ring(row), &error)) {
+        m_messages.error(error.description);
+        return std::nullopt;
+    }
+    const bool reloaded = reloadRows();
+    entriesWritten();
+    if (!reloaded)
+        return std::nullopt;
+    return std::min(row, m_entries.size() - 1);
+}
+
+// The entries alone, after this window wrote them.
+bool RaceState::reloadRows()
+{
+    const bool ok = m_entries.load(m_session.memberDb, week(), QString(colourCode()));
+    if (!ok)
+        m_messages.error(m_entries.lastError().description);
+    calcAntal();
+    return ok;
 }
 
 QStringList RaceState::eligiblePigeons(const QString &weekText, const QString &raceText, PigeonFilter filter)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace devires {
 
 class Messages;
@@ -78,6 +80,16 @@ public:
     // The comment box was left with that text.
     bool saveComment(const QString &text);
 
+    // --- Entering and removing ---------------------------------------------
+    // Enters the pigeons of those rings into the race shown, reads its
+    // entries again and recounts. A refused row is shown; the rows before it
+    // stay. Returns the number entered.
+    int addEntries(const QStringList &rings);
+    // Deletes the entry of that row, without a question. Returns the row to
+    // make current afterwards (the next one, or the last; -1 when none is
+    // left), or nothing when the entry could not be deleted (shown).
+    std::optional<int> removeEntry(int row);
+
     // --- The pigeons that may be entered ------------------------------------
     // A database error is shown; the list then holds what was read.
     QStringList eligiblePigeons(const QString &weekText, const QString &raceText, PigeonFilter filter);
@@ -88,6 +100,7 @@ public:
 
 private:
     void clearRace();
+    bool reloadRows();
     GameKeys gameKeys();
     void entriesWritten();
 

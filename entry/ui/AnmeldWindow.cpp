@@ -1,7 +1,9 @@
 #include "entry/ui/AnmeldWindow.h"
 
+#include "entry/ui/AnmeldPrDueDialog.h"
 #include "entry/ui/EntryGridModel.h"
 #include "entry/ui/EntryGridView.h"
+#include "entry/ui/SelDueDialog.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowRoutines.h"
@@ -166,12 +168,32 @@ void Anmeld::buildControls()
     // Only the user's click writes the loft game; showing a race sets the
     // box without a click.
     connect(chkSlagspil, &QCheckBox::clicked, this, [this](bool on) { m_state.setLoftGame(on); });
+
+    connect(cmdAnmeld, &QPushButton::clicked, this, &Anmeld::enterSelected);
+    connect(lstDuer, &QListWidget::itemDoubleClicked, this, &Anmeld::enterCurrent);
+    txtLbnr->installEventFilter(this);
+    connect(cmdSlet, &QPushButton::clicked, this, &Anmeld::removeEntry);
+    connect(cmdHistorik, &QPushButton::clicked, this, [this] {
+        const QListWidgetItem *item = lstDuer->currentItem();
+        showHistory(item ? item->text() : QString());
+    });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        showHistory(m_state.entries().ring(index.row()));
+    });
 }
 
 bool Anmeld::eventFilter(QObject *watched, QEvent *event)
 {
     // Tab chooses before the focus moves on, so that the controls that a
     // chosen race enables are where the focus goes.
+    if (event->type() == QEvent::KeyPress && watched == txtLbnr) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !key->modifiers().testFlag(Qt::ShiftModifier)) {
+            enterBySerial();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == cboUge || watched == cboKFK)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -335,6 +357,73 @@ void Anmeld::reloadWeek()
         cboKFK->setEditText(cboKFK->itemText(index));
         raceChosen();
     }
+}
+
+void Anmeld::enterSelected()
+{
+    // In list order, not in the order they were selected.
+    QStringList selected;
+    for (int row = 0; row < lstDuer->count(); ++row) {
+        if (lstDuer->item(row)->isSelected())
+            selected << lstDuer->item(row)->text();
+    }
+    showEntered(PigeonEntry(m_state, m_messages).enterSelected(selected));
+}
+
+void Anmeld::enterCurrent()
+{
+    const QListWidgetItem *item = lstDuer->currentItem();
+    showEntered(PigeonEntry(m_state, m_messages).enterCurrent(item ? item->text() : QString()));
+}
+
+void Anmeld::enterBySerial()
+{
+    QStringList offered;
+    offered.reserve(lstDuer->count());
+    for (int row = 0; row < lstDuer->count(); ++row)
+        offered << lstDuer->item(row)->text();
+    QString typed = txtLbnr->text();
+    const PigeonEntry::Result result = PigeonEntry(m_state, m_messages)
+                                           .enterBySerial(typed, offered, [this](const QStringList &items) {
+                                               return SelDue::choose(items, m_messages, this);
+                                           });
+    txtLbnr->setText(typed);
+    showEntered(result);
+}
+
+// The last pigeon entered becomes the grid's current row; the list no longer
+// offers the pigeons and its highlight moves on.
+void Anmeld::showEntered(const PigeonEntry::Result &result)
+{
+    if (result.entered == 0)
+        return;
+    m_model->reload();
+    const int row = m_state.entries().rowOf(result.lastRing);
+    if (row >= 0) {
+        m_grid->goToRow(row);
+        m_grid->scrollTo(m_grid->currentIndex());
+    }
+    updateDueList();
+    showCounts();
+}
+
+void Anmeld::removeEntry()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const std::optional<int> next = m_state.removeEntry(current.row());
+    m_model->reload();
+    if (next && *next >= 0)
+        m_grid->setCurrentIndex(m_model->index(*next, current.column()));
+    updateDueList();
+    showCounts();
+    m_grid->setFocus();
+}
+
+void Anmeld::showHistory(const QString &ring)
+{
+    AnmeldPrDue::showFor(ring, m_session, m_messages, this);
 }
 
 bool Anmeld::leaveRace()

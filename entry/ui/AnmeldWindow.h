@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry/PigeonEntry.h"
 #include "entry/RaceState.h"
 
 #include <QWidget>
@@ -58,6 +59,13 @@ private:
     bool leaveRace();
     bool saveComment();
     void placeControls();
+    // Entering and removing pigeons.
+    void enterSelected();
+    void enterCurrent();
+    void enterBySerial();
+    void showEntered(const PigeonEntry::Result &result);
+    void removeEntry();
+    void showHistory(const QString &ring);
 
     Session &m_session;
     Messages &m_messages;

@@ -2,6 +2,7 @@
 
 #include "backup/ui/BackupWindow.h"
 #include "entry/ui/AnmeldWindow.h"
+#include "register/ui/DuebestWindow.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 
@@ -31,6 +32,7 @@ void WireProgram(Main &main)
     // Vis
     main.setEntryWindowFactory(CreateEntryWindow);
     main.wire(m.mnuSlag, [&main] { main.openEntryWindow(); });
+    main.wire(m.mnuDuebestand, [&main] { Duebest::showIn(main); });
 
     // Filer
     main.wire(m.mnuReparer, [&main] { main.repairDatabase(); });
@@ -42,7 +44,6 @@ void WireProgram(Main &main)
     //   mnuUdskriv     the print window
     //   mnuImporter    the import from the club program
     //   mnuEksporter   the export to the club program
-    //   mnuDuebestand  the pigeon register
     //   mnuSlaginfo    the loft identification
 }
 
