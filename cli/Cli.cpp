@@ -3,7 +3,10 @@
 #include "backup/Backup.h"
 #include "backup/Medium.h"
 
+#include "cli/CliContext.h"
 #include "cli/ConsoleMessages.h"
+#include "cli/PigeonCommands.h"
+#include "cli/RaceArgs.h"
 #include "cli/CsvWriter.h"
 #include "database/Schema.h"
 #include "database/SqlText.h"
@@ -22,6 +25,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -29,14 +33,6 @@
 namespace devires {
 
 namespace {
-
-struct Context {
-    Session session;
-    ConsoleMessages &messages;
-    QTextStream &out;
-    QTextStream &err;
-    QStringList args; // the command's own arguments
-};
 
 struct Command {
     std::function<int(Context &)> run;
@@ -74,31 +70,21 @@ const char usageText[] =
     "                as a sport pigeon\n"
     "  counts --week W --race KFK\n"
     "                print the race's counts of cocks, hens and young birds\n"
+    "  enter --week W --race KFK RING...\n"
+    "                enter the pigeons into the race as the entry window does:\n"
+    "                only pigeons it offers, all or none within the race's limit.\n"
+    "                A RING of up to four digits is a serial number. Each pigeon\n"
+    "                refused is named on standard error (exit code 1)\n"
+    "  remove --week W --race KFK RING...\n"
+    "                delete the pigeons' entries from the race, with their games\n"
+    "  history RING  print the races the pigeon is entered in, as CSV\n"
+    "  retire [--undo] RING...\n"
+    "                mark the pigeons as gone (\"Udgået\"), or no longer gone, so\n"
+    "                that they are no longer (or again) offered for entering\n"
     "\n"
     "  --folder DIR  the program folder (default: the installed program folder)\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
     "                question's default button)\n";
-
-int usage(QTextStream &err)
-{
-    err << usageText;
-    return 2;
-}
-
-// Prints what a procedure did: a completion note on standard output, a
-// refusal or failure on standard error. The exit code follows from it.
-int report(Context &c, const Outcome &outcome)
-{
-    QString text = outcome.message();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (!text.isEmpty()) {
-        if (outcome.ok())
-            c.out << text << '\n';
-        else
-            c.err << "Fejl: " << text << '\n';
-    }
-    return outcome.ok() ? 0 : 1;
-}
 
 void printVersion(Context &c)
 {
@@ -256,49 +242,6 @@ private:
     QString m_field;
 };
 
-struct RaceArgs {
-    QString week, race, ring;
-    QStringList keys; // FIELD=KEY
-};
-
-// --week W --race KFK [--ring RING] and the FIELD=KEY arguments, which only
-// `withKeys` takes. False on wrong usage.
-bool parseRaceArgs(const QStringList &args, bool withKeys, RaceArgs &parsed)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        QString *option = a == QLatin1String("--week") ? &parsed.week
-            : a == QLatin1String("--race")             ? &parsed.race
-            : a == QLatin1String("--ring") && withKeys ? &parsed.ring
-                                                       : nullptr;
-        if (option && i + 1 < args.size())
-            *option = args[++i];
-        else if (withKeys && !a.startsWith(QLatin1String("--")) && a.contains(u'='))
-            parsed.keys << a;
-        else
-            return false;
-    }
-    bool weekIsNumber = false;
-    parsed.week.toInt(&weekIsNumber);
-    return weekIsNumber && !parsed.race.isEmpty() && (!withKeys || (!parsed.ring.isEmpty() && !parsed.keys.isEmpty()));
-}
-
-// Opens the database and shows the race as the entry window would after the
-// week and the race were typed. False when it could not (the user was told).
-bool showRace(Context &c, RaceState &state, const RaceArgs &a, int &rc)
-{
-    const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
-    if (!opened.ok()) {
-        rc = report(c, opened);
-        return false;
-    }
-    rc = 1;
-    if (state.selectWeek(a.week).status == RaceState::WeekResult::Status::Failed)
-        return false;
-    const RaceState::RaceResult shown = state.selectRace(a.race);
-    return shown == RaceState::RaceResult::Loaded || shown == RaceState::RaceResult::Unchanged;
-}
-
 // The game fields and the grid column in which their keys are handled.
 int keyColumnOf(const QString &field, QString *name)
 {
@@ -349,7 +292,8 @@ bool typeClub(RaceState &state, FieldMessages &messages, int row, const QString 
 int cmdGame(Context &c)
 {
     RaceArgs a;
-    if (!parseRaceArgs(c.args, true, a))
+    if (!parseRaceArgs(c.args, true, a) || a.ring.isEmpty() || a.rest.isEmpty()
+        || !std::all_of(a.rest.begin(), a.rest.end(), [](const QString &key) { return key.contains(u'='); }))
         return usage(c.err);
     FieldMessages messages(c.messages);
     RaceState state(c.session, messages);
@@ -361,7 +305,7 @@ int cmdGame(Context &c)
         return 1;
     }
 
-    for (const QString &pair : std::as_const(a.keys)) {
+    for (const QString &pair : std::as_const(a.rest)) {
         const qsizetype equals = pair.indexOf(u'=');
         QString field;
         const int column = keyColumnOf(pair.left(equals), &field);
@@ -404,7 +348,7 @@ int cmdGame(Context &c)
 int cmdCounts(Context &c)
 {
     RaceArgs a;
-    if (!parseRaceArgs(c.args, false, a))
+    if (!parseRaceArgs(c.args, false, a) || !a.rest.isEmpty())
         return usage(c.err);
     RaceState state(c.session, c.messages);
     int rc = 0;
@@ -429,6 +373,10 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("icon"), {cmdIcon, true}},
         {QStringLiteral("game"), {cmdGame}},
         {QStringLiteral("counts"), {cmdCounts}},
+        {QStringLiteral("enter"), {cmdEnter}},
+        {QStringLiteral("remove"), {cmdRemove}},
+        {QStringLiteral("history"), {cmdHistory}},
+        {QStringLiteral("retire"), {cmdRetire}},
     };
     return table;
 }
@@ -446,6 +394,25 @@ QString commandWord(const QStringList &args)
 }
 
 } // namespace
+
+int usage(QTextStream &err)
+{
+    err << usageText;
+    return 2;
+}
+
+int report(Context &c, const Outcome &outcome)
+{
+    QString text = outcome.message();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!text.isEmpty()) {
+        if (outcome.ok())
+            c.out << text << '\n';
+        else
+            c.err << "Fejl: " << text << '\n';
+    }
+    return outcome.ok() ? 0 : 1;
+}
 
 bool cliCommandPaints(const QStringList &args)
 {

@@ -16,12 +16,12 @@ QString field(const QString &text)
 
 } // namespace
 
-void writeCsvHeader(QTextStream &out, const QStringList &names)
+void writeCsvLine(QTextStream &out, const QStringList &fields)
 {
-    QStringList fields;
-    for (const QString &n : names)
-        fields << field(n);
-    out << fields.join(QLatin1Char(',')) << '\n';
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted << field(f);
+    out << quoted.join(QLatin1Char(',')) << '\n';
 }
 
 void writeCsvRow(QTextStream &out, const Row &row)

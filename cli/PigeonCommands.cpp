@@ -1,0 +1,161 @@
+#include "cli/PigeonCommands.h"
+
+#include "cli/CliContext.h"
+#include "cli/CsvWriter.h"
+#include "cli/RaceArgs.h"
+#include "entry/EligiblePigeons.h"
+#include "entry/PigeonEntry.h"
+#include "entry/PigeonHistory.h"
+#include "entry/RaceState.h"
+#include "register/PigeonRegister.h"
+#include "shell/Startup.h"
+#include "support/Outcome.h"
+
+#include <QRegularExpression>
+
+namespace devires {
+
+namespace {
+
+// The list item that the entry window would enter for a ring number, or for
+// a serial number of up to four digits typed into "Løbenummer". Empty, with
+// the reason told, when there is none.
+QString offeredItem(Context &c, const QStringList &offered, const QString &ring)
+{
+    for (const QString &item : offered) {
+        if (RingOfItem(item).compare(ring, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    static const QRegularExpression serial(QStringLiteral("^[0-9]{1,4}$"));
+    QStringList matches;
+    if (serial.match(ring).hasMatch()) {
+        const QString padded = ring.rightJustified(4, u'0');
+        for (const QString &item : offered) {
+            if (RingOfItem(item).right(4) == padded)
+                matches << item;
+        }
+    }
+    if (matches.size() == 1)
+        return matches.first();
+    if (matches.size() > 1) {
+        QStringList rings;
+        for (const QString &item : std::as_const(matches))
+            rings << RingOfItem(item);
+        c.messages.error(
+            QStringLiteral("%1: Løbenummeret passer på flere duer: %2.").arg(ring, rings.join(QStringLiteral(", "))));
+    }
+    else
+        c.messages.error(
+            QStringLiteral("%1: Løbenummer ikke fundet, eller duen er anmeldt anden kapflyvning.").arg(ring));
+    return {};
+}
+
+} // namespace
+
+int cmdEnter(Context &c)
+{
+    RaceArgs a;
+    if (!parseRaceArgs(c.args, false, a) || a.rest.isEmpty())
+        return usage(c.err);
+    RaceState state(c.session, c.messages);
+    int rc = 0;
+    if (!showRace(c, state, a, rc))
+        return rc;
+
+    // Both filters on: every pigeon that the window can offer.
+    const QStringList offered = state.eligiblePigeons(a.week, state.curKFK(), {});
+    QStringList chosen;
+    bool refused = false;
+    for (const QString &ring : std::as_const(a.rest)) {
+        const QString item = offeredItem(c, offered, ring);
+        refused |= item.isEmpty();
+        if (!item.isEmpty() && !chosen.contains(item))
+            chosen << item;
+    }
+    if (chosen.isEmpty())
+        return 1;
+    const PigeonEntry::Result result = PigeonEntry(state, c.messages).enterSelected(chosen);
+    for (int i = 0; i < chosen.size(); ++i) {
+        if (i < result.entered)
+            c.out << "Anmeldt: " << RingOfItem(chosen[i]) << '\n';
+        else
+            c.err << "Ikke anmeldt: " << RingOfItem(chosen[i]) << '\n';
+    }
+    return refused || result.entered < chosen.size() ? 1 : 0;
+}
+
+int cmdRemove(Context &c)
+{
+    RaceArgs a;
+    if (!parseRaceArgs(c.args, false, a) || a.rest.isEmpty())
+        return usage(c.err);
+    RaceState state(c.session, c.messages);
+    int rc = 0;
+    if (!showRace(c, state, a, rc))
+        return rc;
+    rc = 0;
+    for (const QString &ring : std::as_const(a.rest)) {
+        const int row = state.entries().rowOf(ring);
+        if (row < 0) {
+            c.messages.error(QStringLiteral("Ringnummer %1 er ikke anmeldt til kapflyvningen.").arg(ring));
+            rc = 1;
+        } else if (state.removeEntry(row)) {
+            c.out << "Slettet: " << ring << '\n';
+        } else {
+            rc = 1;
+        }
+    }
+    return rc;
+}
+
+int cmdHistory(Context &c)
+{
+    if (c.args.size() != 1)
+        return usage(c.err);
+    const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
+    if (!opened.ok())
+        return report(c, opened);
+    DbError error;
+    const std::vector<HistoryRow> rows = PigeonHistory(c.session.memberDb, c.args.first(), &error);
+    if (error) {
+        c.messages.error(error.description);
+        return 1;
+    }
+    writeCsvHeader(c.out, {QStringLiteral("Uge"), QStringLiteral("KFK"), QStringLiteral("Station"), QStringLiteral("Afstand")});
+    for (const HistoryRow &row : rows)
+        writeCsvLine(c.out, {row.week.toText(), row.colourCode.toText(), row.station, row.distance});
+    return 0;
+}
+
+int cmdRetire(Context &c)
+{
+    QStringList rings = c.args;
+    const bool undo = !rings.isEmpty() && rings.first() == QLatin1String("--undo");
+    if (undo)
+        rings.removeFirst();
+    if (rings.isEmpty() || std::any_of(rings.begin(), rings.end(), [](const QString &r) { return r.startsWith(u'-'); }))
+        return usage(c.err);
+    const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
+    if (!opened.ok())
+        return report(c, opened);
+    int rc = 0;
+    for (const QString &ring : std::as_const(rings)) {
+        DbError error;
+        switch (SetPigeonGone(c.session.memberDb, ring, !undo, &error)) {
+        case SetGoneResult::Saved:
+            c.out << (undo ? "Ikke udgået: " : "Udgået: ") << ring << '\n';
+            break;
+        case SetGoneResult::NotFound:
+            c.messages.error(QStringLiteral("Ringnummer %1 findes ikke i duebestanden.").arg(ring));
+            rc = 1;
+            break;
+        case SetGoneResult::Failed:
+            c.messages.error(error.description);
+            rc = 1;
+            break;
+        }
+    }
+    return rc;
+}
+
+} // namespace devires
