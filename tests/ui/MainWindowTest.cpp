@@ -124,7 +124,7 @@ void MainWindowTest::menus_data()
                                           u"-"_s,
                                           u"mnuAfslut|&Afslut|1"_s};
     QTest::newRow("Vis") << u"mnuVis"_s << u"&Vis"_s
-                         << QStringList{u"mnuSlag|&Anmeldelser|1"_s, u"mnuDuebestand|&Duebestand|0"_s,
+                         << QStringList{u"mnuSlag|&Anmeldelser|1"_s, u"mnuDuebestand|&Duebestand|1"_s,
                                         u"mnuSlaginfo|&Slaginfo|0"_s};
     QTest::newRow("Vindue") << u"mnuVindue"_s << u"Vi&ndue"_s
                             << QStringList{u"mnuFordelLodret|Fordel &lodret|1"_s,
@@ -435,7 +435,7 @@ void MainWindowTest::entriesFollowTheDatabase_data()
     QTest::newRow("Eksporter: not wired yet") << u"mnuEksporter"_s << false << false;
     QTest::newRow("Gem backup saves the open database") << u"mnuGemBackup"_s << true << false;
     QTest::newRow("Læs backup replaces the open database") << u"mnuLæsBackup"_s << true << false;
-    QTest::newRow("Duebestand: not wired yet") << u"mnuDuebestand"_s << false << false;
+    QTest::newRow("Duebestand lists the pigeons") << u"mnuDuebestand"_s << true << false;
     QTest::newRow("Slaginfo: not wired yet") << u"mnuSlaginfo"_s << false << false;
 }
 
