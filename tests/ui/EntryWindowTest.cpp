@@ -1,4 +1,5 @@
 // The entry window with real widgets and key events on a small season.
+#include "ModalDriver.h"
 #include "database/Schema.h"
 #include "entry/ui/AnmeldWindow.h"
 #include "entry/ui/EntryGridView.h"
@@ -6,6 +7,8 @@
 #include "support/ScriptedMessages.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,9 @@ private Q_SLOTS:
     void loftGameAndComment();
     void otherWindowFollowsChanges();
     void layoutFollowsTheSize();
+    void enteringAndRemovingFollowTheGridAndTheList();
+    void serialNumberOfSeveralPigeonsAsksWhich();
+    void historyOfTheRowDoubleClicked();
 
 private:
     Anmeld *openWindow(bool activate = true);
@@ -45,6 +51,12 @@ private:
         QVERIFY2(session->memberDb.execute(sql, params), qPrintable(session->memberDb.lastError().description));
     }
     Value scalar(const QString &sql) { return session->memberDb.scalar(sql); }
+    // The press and release of a real double-click come before the double-click itself.
+    static void doubleClick(QWidget *viewport, QPoint at)
+    {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    }
     template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
 
     QTemporaryDir dir;
@@ -354,6 +366,123 @@ void EntryWindowTest::layoutFollowsTheSize()
     QCOMPARE(race->width(), week->width());
     QVERIFY(line2->y() >= int(3060 * twip) - 1);
     QVERIFY(qAbs(w->grid()->height() - 2000 * twip) <= 1);
+}
+
+
+// Race 91 offers 0005 (U) and 0006 (X).
+void EntryWindowTest::enteringAndRemovingFollowTheGridAndTheList()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    auto *list = child<QListWidget>(w, "lstDuer");
+    EntryGridView *grid = w->grid();
+
+    // "Anmeld" with nothing selected.
+    list->clearSelection();
+    QTest::mouseClick(child<QPushButton>(w, "cmdAnmeld"), Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{u"Der er ikke valgt nogen ringnumre."_s});
+
+    // The selected pigeon goes in: its row is current, the highlight moves on.
+    list->setCurrentRow(0);
+    QTest::mouseClick(child<QPushButton>(w, "cmdAnmeld"), Qt::LeftButton);
+    QCOMPARE(grid->model()->rowCount(), 5);
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 0).data().toString(), u"050-20-0005"_s);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentItem()->text(), u"050-20-0006 X"_s);
+    QVERIFY(list->currentItem()->isSelected());
+    QCOMPARE(child<QLabel>(w, "lblHunner")->text(), u"2"_s);
+
+    // A double-click enters the pigeon under the mouse.
+    doubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(child<QLabel>(w, "lblUnger")->text(), u"2"_s);
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere WHERE Farvekode = '91'"_s).toInt(), 6);
+
+    // "Slet" on the last row: the new last row is current, the pigeon is offered again.
+    grid->setCurrentIndex(grid->model()->index(5, EntryColumn::Forening));
+    QTest::mouseClick(child<QPushButton>(w, "cmdSlet"), Qt::LeftButton);
+    QCOMPARE(grid->model()->rowCount(), 5);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(4, EntryColumn::Forening));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(child<QLabel>(w, "lblUnger")->text(), u"1"_s);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(messages.shown().size(), 1);
+}
+
+void EntryWindowTest::serialNumberOfSeveralPigeonsAsksWhich()
+{
+    exec(u"INSERT INTO Duer (Ringnummer, \"Køn\", Aktiv) VALUES ('051-20-0012', 'A', -1), ('052-20-0012', 'U', -1)"_s);
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    auto *serial = child<QLineEdit>(w, "txtLbnr");
+    serial->setFocus();
+
+    // Ok without a choice is refused and the dialog stays; Annuller enters nothing.
+    QStringList listed;
+    bool stayed = false;
+    whenModal([&](QWidget *dialog) {
+        auto *items = dialog->findChild<QListWidget *>(u"RingNumre"_s);
+        for (int i = 0; i < items->count(); ++i)
+            listed << items->item(i)->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+        stayed = dialog->isVisible();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnCancel"_s), Qt::LeftButton);
+    });
+    QTest::keyClicks(serial, u"12"_s);
+    QTest::keyClick(serial, Qt::Key_Return);
+    QCOMPARE(listed, (QStringList{u"051-20-0012 A"_s, u"052-20-0012 U"_s}));
+    QVERIFY(stayed);
+    QCOMPARE(messages.texts(), QStringList{u"Vælg et ringnummer."_s});
+    QCOMPARE(serial->text(), u"0012"_s);
+    QCOMPARE(w->grid()->model()->rowCount(), 4);
+
+    // The pigeon chosen is entered.
+    whenModal([](QWidget *dialog) {
+        auto *items = dialog->findChild<QListWidget *>(u"RingNumre"_s);
+        items->setCurrentRow(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+    });
+    QTest::keyClick(serial, Qt::Key_Enter);
+    QCOMPARE(w->grid()->model()->rowCount(), 5);
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere WHERE Ringnummer = '052-20-0012'"_s).toInt(), 1);
+    QCOMPARE(messages.shown().size(), 1);
+}
+
+void EntryWindowTest::historyOfTheRowDoubleClicked()
+{
+    exec(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (19, '93', '050-20-0002')"_s);
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    EntryGridView *grid = w->grid();
+
+    QString caption, ring;
+    QStringList rows;
+    auto readHistory = [&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        ring = dialog->findChild<QComboBox *>(u"cboRingnr"_s)->currentText();
+        auto *table = dialog->findChild<QTableView *>(u"dbgKapfl"_s);
+        rows.clear();
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << table->model()->index(r, c).data().toString();
+            rows << cells.join(u'|');
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdClose"_s), Qt::LeftButton);
+    };
+    whenModal(readHistory);
+    doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(1, 0)).center());
+    QCOMPARE(caption, u"Duehistorik"_s);
+    QCOMPARE(ring, u"050-20-0002"_s);
+    QCOMPARE(rows, (QStringList{u"19|93| - |"_s, u"20|91|001 - Alfa|100"_s}));
+
+    // "Historik" with no pigeon current in the list: an empty ring, no rows.
+    child<QListWidget>(w, "lstDuer")->setCurrentItem(nullptr);
+    whenModal(readHistory);
+    QTest::mouseClick(child<QPushButton>(w, "cmdHistorik"), Qt::LeftButton);
+    QCOMPARE(ring, QString());
+    QVERIFY(rows.isEmpty());
+    QVERIFY(messages.shown().isEmpty());
 }
 
 QTEST_MAIN(EntryWindowTest)
