@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Cli.h"
+#include "tests/PrintQString.h"
 
 #include <QStringList>
 #include <QTextStream>

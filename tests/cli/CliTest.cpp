@@ -418,3 +418,76 @@ TEST(Cli, CountsPrintsTheRacesCountsBySex)
                   .rc,
               2);
 }
+
+TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    {
+        Database db;
+        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+        ASSERT_TRUE(db.executeScript(QStringLiteral("INSERT INTO Duer VALUES ('050-20-0016', 'A', -1, 0),"
+                                                    " ('051-20-0016', 'U', -1, 0), ('050-20-0017', 'X', -1, 0);"
+                                                    " UPDATE Kapflyvninger SET MaxAntDuer = 5")));
+    }
+    const QStringList folder{QStringLiteral("--folder"), dir.path()};
+    const QStringList race{QStringLiteral("--week"), QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("91")};
+    auto command = [&](const char *word, const QStringList &rest) {
+        return run(folder + QStringList{QString::fromLatin1(word)} + rest);
+    };
+    auto entered = [&dir] {
+        Database db;
+        EXPECT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+        return db.scalar(QStringLiteral("SELECT group_concat(Ringnummer) FROM (SELECT Ringnummer FROM Deltagere"
+                                        " WHERE Farvekode = '91' ORDER BY Ringnummer)"))
+            .toText();
+    };
+
+    // A pigeon not offered is named; the one offered goes in.
+    CliRun r = command("enter", race + QStringList{QStringLiteral("050-20-0017"), QStringLiteral("050-20-0012")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, QStringLiteral("Anmeldt: 050-20-0017\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: 050-20-0012: Løbenummer ikke fundet, eller duen er anmeldt anden kapflyvning.\n"));
+
+    // A serial number of two pigeons is refused with both named.
+    r = command("enter", race + QStringList{QStringLiteral("16")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: 16: Løbenummeret passer på flere duer: 050-20-0016, 051-20-0016.\n"));
+
+    // Four entered and a limit of five: both are refused, each named.
+    r = command("enter", race + QStringList{QStringLiteral("050-20-0016"), QStringLiteral("051-20-0016")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Der kan kun anmeldes 5 duer på den valgte flyvning.\n"
+                                    "Ikke anmeldt: 050-20-0016\nIkke anmeldt: 051-20-0016\n"));
+    EXPECT_EQ(entered(), QStringLiteral("050-20-0012,050-20-0013,050-20-0014,050-20-0017"));
+
+    // Removing: the entry goes, a ring not entered is named.
+    r = command("remove", race + QStringList{QStringLiteral("050-20-0013"), QStringLiteral("050-20-0099")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, QStringLiteral("Slettet: 050-20-0013\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Ringnummer 050-20-0099 er ikke anmeldt til kapflyvningen.\n"));
+
+    // A pigeon gone is no longer offered; brought back, it is.
+    EXPECT_EQ(command("retire", {QStringLiteral("050-20-0016")}).out, QStringLiteral("Udgået: 050-20-0016\n"));
+    EXPECT_EQ(command("enter", race + QStringList{QStringLiteral("050-20-0016")}).rc, 1);
+    EXPECT_EQ(command("retire", {QStringLiteral("--undo"), QStringLiteral("050-20-0016")}).rc, 0);
+    r = command("enter", race + QStringList{QStringLiteral("0016")});
+    EXPECT_EQ(r.rc, 1) << "still two pigeons";
+    r = command("enter", race + QStringList{QStringLiteral("050-20-0016")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(entered(), QStringLiteral("050-20-0012,050-20-0014,050-20-0016,050-20-0017"));
+    r = command("retire", {QStringLiteral("050-20-0099")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Ringnummer 050-20-0099 findes ikke i duebestanden.\n"));
+
+    // The history as the window shows it; a ring with a quote is just a ring.
+    r = command("history", {QStringLiteral("050-20-0016")});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, QStringLiteral("Uge,KFK,Station,Afstand\n20,91,001 - Hamborg,300\n"));
+    r = command("history", {QStringLiteral("x' OR '1'='1")});
+    EXPECT_EQ(r.out, QStringLiteral("Uge,KFK,Station,Afstand\n"));
+
+    for (const QStringList &wrong : {QStringList{QStringLiteral("enter")} + race, QStringList{QStringLiteral("retire")},
+                                     QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("remove"), QStringLiteral("x")}})
+        EXPECT_EQ(run(folder + wrong).rc, 2) << wrong.join(u' ').toStdString();
+}

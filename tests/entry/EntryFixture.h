@@ -5,21 +5,16 @@
 #include "entry/RaceState.h"
 #include "shell/Session.h"
 #include "support/ScriptedMessages.h"
+#include "tests/PrintQString.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <utility>
 #include <vector>
 
 using namespace devires;
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A member database with the stakes, limits, pigeons and races of week 20
 // that the entry tests work on, and one window's state on it.
