@@ -1,15 +1,19 @@
-// The entry window's work with real widgets (offscreen platform) on a
-// generated season: choosing a race, one game key, opening a window.
+// The entry window's and the pigeon register's work with real widgets
+// (offscreen platform) on a generated season: choosing a race, one game key,
+// opening a window, entering pigeons, the register's keys.
 #include "bench/SeasonGenerator.h"
 #include "database/Settings.h"
 #include "entry/ui/AnmeldWindow.h"
 #include "entry/ui/EntryGridView.h"
+#include "register/ui/DuebestWindow.h"
 #include "shell/Session.h"
 #include "support/FileNames.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +100,91 @@ void BM_OpenEntryWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenEntryWindow)->Unit(benchmark::kMillisecond);
+
+// "Anmeld" with 50 pigeons selected in race 91 (300 entries): the rows
+// written, the grid, the list and the counts refreshed. The pigeons are
+// taken out again between the rounds, untimed.
+void BM_EnterFiftyPigeons(benchmark::State &state)
+{
+    Session &session = season().session;
+    Anmeld window(session, season().messages);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 700);
+    window.show();
+    choose(window, QStringLiteral("91"));
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("lstDuer"));
+    auto *enter = window.findChild<QPushButton *>(QStringLiteral("cmdAnmeld"));
+    const int before = window.grid()->model()->rowCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->clearSelection();
+        for (int i = 0; i < 50; ++i)
+            list->item(i)->setSelected(true);
+        state.ResumeTiming();
+
+        enter->click();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        if (window.grid()->model()->rowCount() != before + 50)
+            qFatal("the pigeons were not entered");
+        session.memberDb.execute(QStringLiteral("DELETE FROM Deltagere WHERE Uge = 20 AND Farvekode = '91'"
+                                                " AND Ringnummer IN (SELECT Ringnummer FROM Deltagere"
+                                                " WHERE Uge = 20 AND Farvekode = '91' ORDER BY rowid DESC LIMIT 50)"));
+        Q_EMIT session.notices.entriesChanged(20, QStringLiteral("91"));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = before;
+}
+BENCHMARK(BM_EnterFiftyPigeons)->Unit(benchmark::kMillisecond);
+
+void BM_OpenRegister(benchmark::State &state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        auto *window = new Duebest(season().session, season().messages);
+        window->resize(400, 600);
+        window->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        rows = window->grid()->model()->rowCount();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete window;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OpenRegister)->Unit(benchmark::kMillisecond);
+
+// Space in the register's "Udgået" column with two entry windows open, whose
+// lists follow at once.
+void BM_GoneKeyWithTwoEntryWindows(benchmark::State &state)
+{
+    Session &session = season().session;
+    std::vector<std::unique_ptr<Anmeld>> entryWindows;
+    for (const char *code : {"91", "92"}) {
+        entryWindows.push_back(std::make_unique<Anmeld>(session, season().messages));
+        entryWindows.back()->setAttribute(Qt::WA_DeleteOnClose, false);
+        entryWindows.back()->resize(1000, 700);
+        entryWindows.back()->show();
+        choose(*entryWindows.back(), QString::fromLatin1(code));
+    }
+    Duebest reg(session, season().messages);
+    reg.setAttribute(Qt::WA_DeleteOnClose, false);
+    reg.show();
+    QTableView *grid = reg.grid();
+    const int rows = grid->model()->rowCount();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    for (auto _ : state) {
+        if (grid->currentIndex().row() == rows - 1)
+            grid->setCurrentIndex(grid->model()->index(0, 2));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCoreApplication::processEvents();
+    }
+    // Every pigeon back in the loft for the benchmarks after this one.
+    session.memberDb.execute(QStringLiteral("UPDATE Duer SET \"Udgået\" = 0"));
+}
+BENCHMARK(BM_GoneKeyWithTwoEntryWindows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

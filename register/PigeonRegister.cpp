@@ -60,7 +60,7 @@ std::optional<int> PigeonRegister::pressGoneKey(int row, GoneKey key)
     if (saved == SetGoneResult::Saved) {
         pigeon.gone = gone;
         m_notifying = true;
-        Q_EMIT m_session.notices.pigeonsChanged();
+        Q_EMIT m_session.notices.pigeonGoneChanged(pigeon.ring, gone);
         m_notifying = false;
     }
     return std::min(row + 1, size() - 1);

@@ -18,8 +18,11 @@ public:
 Q_SIGNALS:
     // The entries (Deltagere, their games) of the race of that week and colour code.
     void entriesChanged(int week, const QString &colourCode);
-    // The loft's pigeons (Duer).
+    // The loft's pigeons (Duer): rings, sexes, which are active.
     void pigeonsChanged();
+    // Only whether that pigeon has left the loft ("Udgået"): which pigeons
+    // may be entered changes, nothing that is shown of an entry.
+    void pigeonGoneChanged(const QString &ring, bool gone);
     // The race programme: races, stations, their dates and limits.
     void racesChanged();
     // The stakes and marking limits (Indskud, Markering).

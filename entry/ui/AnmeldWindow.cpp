@@ -55,6 +55,7 @@ Anmeld::Anmeld(Session &session, Messages &messages, QWidget *parent)
         reloadEntries();
         updateDueList();
     });
+    connect(&notices, &ChangeNotices::pigeonGoneChanged, this, &Anmeld::pigeonGoneChanged);
     connect(&notices, &ChangeNotices::racesChanged, this, &Anmeld::reloadWeek);
     connect(&notices, &ChangeNotices::everythingChanged, this, &Anmeld::reloadWeek);
 
@@ -313,6 +314,32 @@ void Anmeld::updateDueList()
                                                                             : QItemSelectionModel::NoUpdate);
     }
     lstDuer->setUpdatesEnabled(true);
+}
+
+void Anmeld::pigeonGoneChanged(const QString &ring, bool gone)
+{
+    if (!gone) {
+        updateDueList();
+        return;
+    }
+    for (int row = 0; row < lstDuer->count(); ++row) {
+        if (RingOfItem(lstDuer->item(row)->text()).compare(ring, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool wasCurrent = lstDuer->currentRow() == row;
+        delete lstDuer->takeItem(row);
+        const int count = lstDuer->count();
+        if (count == 0)
+            return;
+        const bool noneSelected = lstDuer->selectedItems().isEmpty();
+        if (wasCurrent) {
+            // The pigeon after it, or the last; with nothing left selected the highlight moves on.
+            lstDuer->setCurrentRow(std::min(row, count - 1),
+                                   noneSelected ? QItemSelectionModel::Select : QItemSelectionModel::NoUpdate);
+        } else if (noneSelected && lstDuer->currentItem()) {
+            lstDuer->currentItem()->setSelected(true);
+        }
+        return;
+    }
 }
 
 // Another window (or the command line's procedures) changed entries.

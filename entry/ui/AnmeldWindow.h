@@ -37,6 +37,9 @@ public:
     // Refills the list of pigeons that may be entered, keeping the current
     // and the selected pigeons where they are still offered.
     void updateDueList();
+    // A pigeon marked gone leaves the list at once, as a refill would leave
+    // it; one back in the loft is found by refilling the list.
+    void pigeonGoneChanged(const QString &ring, bool gone);
     // The week and race combos chosen (clicked, or left after typing).
     void weekChosen();
     void raceChosen();

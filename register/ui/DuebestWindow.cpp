@@ -79,7 +79,8 @@ Duebest::Duebest(Session &session, Messages &messages, QWidget *parent)
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         AnmeldPrDue::showFor(m_pigeons.pigeon(index.row()).ring, m_session, m_messages, this);
     });
-    connect(&session.notices, &ChangeNotices::pigeonsChanged, this, [this] {
+    connect(&session.notices, &ChangeNotices::pigeonsChanged, this, &Duebest::reload);
+    connect(&session.notices, &ChangeNotices::pigeonGoneChanged, this, [this] {
         if (!m_pigeons.isNotifying())
             reload();
     });

@@ -11,7 +11,7 @@ protected:
         EntryFixture::SetUp();
         // Inactive pigeons are not listed; one gone pigeon is.
         exec(QStringLiteral("INSERT INTO Duer VALUES ('900-20-0001', 'A', 0, 0), ('050-21-0010', 'X', -1, -1)"));
-        QObject::connect(&session.notices, &ChangeNotices::pigeonsChanged, [this] { ++pigeonNotices; });
+        QObject::connect(&session.notices, &ChangeNotices::pigeonGoneChanged, [this] { ++pigeonNotices; });
     }
     bool storedGone(const QString &ring)
     {

@@ -119,29 +119,39 @@ void RegisterWindowTest::keysInTheGoneColumnSaveAndMoveOn()
 
 void RegisterWindowTest::entryWindowsStopOfferingAGonePigeon()
 {
-    QStringList offered[2];
-    for (auto &list : offered) {
+    QList<QListWidget *> lists;
+    for (int i = 0; i < 2; ++i) {
         auto *entry = new Anmeld(*session, messages);
         windows.emplace_back(entry);
         entry->findChild<QComboBox *>(u"cboKFK"_s)->setEditText(u"91"_s);
         entry->raceChosen();
-        auto *pigeons = entry->findChild<QListWidget *>(u"lstDuer"_s);
-        QCOMPARE(pigeons->count(), 4);
-        // Read again after the key below.
-        QObject::connect(&session->notices, &ChangeNotices::pigeonsChanged, pigeons, [pigeons, &list] {
-            list.clear();
-            for (int i = 0; i < pigeons->count(); ++i)
-                list << pigeons->item(i)->text();
-        });
+        lists << entry->findChild<QListWidget *>(u"lstDuer"_s);
+        QCOMPARE(lists.last()->count(), 4);
     }
+    auto items = [](QListWidget *list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    // The first window has the pigeon to be marked current, the second the one after it.
+    lists[0]->setCurrentRow(0);
+    lists[1]->setCurrentRow(1);
+
     Duebest *w = openRegister();
     pressAt(w->grid(), 0, 2, Qt::Key_Space);
-    for (const QStringList &list : offered)
-        QCOMPARE(list, (QStringList{u"050-20-0002 U"_s, u"051-20-0004 A"_s, u"050-20-0005 U"_s}));
+    for (QListWidget *list : lists)
+        QCOMPARE(items(list), (QStringList{u"050-20-0002 U"_s, u"051-20-0004 A"_s, u"050-20-0005 U"_s}));
+    // The highlight moves on to the next pigeon, as after entering one.
+    for (QListWidget *list : lists) {
+        QCOMPARE(list->currentItem()->text(), u"050-20-0002 U"_s);
+        QVERIFY(list->currentItem()->isSelected());
+    }
 
-    // And marking it back offers it again, in its place.
+    // Marked back, it is offered again in its place.
     pressAt(w->grid(), 0, 2, Qt::Key_Backspace);
-    QCOMPARE(offered[1].first(), u"050-20-0001 X"_s);
+    QCOMPARE(items(lists[1]).first(), u"050-20-0001 X"_s);
+    QCOMPARE(lists[1]->currentItem()->text(), u"050-20-0002 U"_s);
 }
 
 void RegisterWindowTest::emptyListTakesKeysWithoutHarm()
