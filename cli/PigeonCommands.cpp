@@ -50,16 +50,24 @@ QString offeredItem(Context &c, const QStringList &offered, const QString &ring)
     return {};
 }
 
+// --week W --race KFK RING...: the race shown, the rings in a.rest.
+bool showRaceOfRings(Context &c, RaceState &state, RaceArgs &a, int &rc)
+{
+    if (!parseRaceArgs(c.args, false, a) || a.rest.isEmpty()) {
+        rc = usage(c.err);
+        return false;
+    }
+    return showRace(c, state, a, rc);
+}
+
 } // namespace
 
 int cmdEnter(Context &c)
 {
     RaceArgs a;
-    if (!parseRaceArgs(c.args, false, a) || a.rest.isEmpty())
-        return usage(c.err);
     RaceState state(c.session, c.messages);
     int rc = 0;
-    if (!showRace(c, state, a, rc))
+    if (!showRaceOfRings(c, state, a, rc))
         return rc;
 
     // Both filters on: every pigeon that the window can offer.
@@ -87,11 +95,9 @@ int cmdEnter(Context &c)
 int cmdRemove(Context &c)
 {
     RaceArgs a;
-    if (!parseRaceArgs(c.args, false, a) || a.rest.isEmpty())
-        return usage(c.err);
     RaceState state(c.session, c.messages);
     int rc = 0;
-    if (!showRace(c, state, a, rc))
+    if (!showRaceOfRings(c, state, a, rc))
         return rc;
     rc = 0;
     for (const QString &ring : std::as_const(a.rest)) {
