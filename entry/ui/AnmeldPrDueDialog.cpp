@@ -30,6 +30,7 @@ AnmeldPrDue::AnmeldPrDue(Session &session, Messages &messages, QWidget *parent)
     cboRingnr->setInsertPolicy(QComboBox::NoInsert);
     cboRingnr->setMaxVisibleItems(20);
     cboRingnr->installEventFilter(this);
+    cboRingnr->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00000")) + 40);
     label->setBuddy(cboRingnr);
 
     m_rows = new QStandardItemModel(0, 4, this);
@@ -41,6 +42,7 @@ AnmeldPrDue::AnmeldPrDue(Session &session, Messages &messages, QWidget *parent)
     dbgKapfl->setEditTriggers(QAbstractItemView::NoEditTriggers); // for viewing only
     dbgKapfl->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgKapfl->verticalHeader()->hide();
+    dbgKapfl->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     dbgKapfl->horizontalHeader()->setStretchLastSection(false);
     dbgKapfl->setColumnWidth(0, 50);
     dbgKapfl->setColumnWidth(1, 50);
