@@ -7,6 +7,7 @@
 #include "cli/ConsoleMessages.h"
 #include "cli/PigeonCommands.h"
 #include "cli/RaceArgs.h"
+#include "cli/ReportCommand.h"
 #include "cli/CsvWriter.h"
 #include "database/Schema.h"
 #include "database/SqlText.h"
@@ -81,6 +82,12 @@ const char usageText[] =
     "  retire [--undo] RING...\n"
     "                mark the pigeons as gone (\"Udgået\"), or no longer gone, so\n"
     "                that they are no longer (or again) offered for entering\n"
+    "  report KIND --week W [--race KFK] (--pdf FILE | --csv FILE)\n"
+    "  report statistik [--sort race|ring] [--with-unhomed] [--with-club-races]\n"
+    "                [--result-week W] [--ring PATTERN] (--pdf FILE | --csv FILE)\n"
+    "                prepare a report as the print window does (KIND: anmeld,\n"
+    "                regnskab, journal, statistik) and write it as a PDF, or the\n"
+    "                rows its layout receives as CSV\n"
     "\n"
     "  --folder DIR  the program folder (default: the installed program folder)\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
@@ -377,6 +384,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("remove"), {cmdRemove}},
         {QStringLiteral("history"), {cmdHistory}},
         {QStringLiteral("retire"), {cmdRetire}},
+        {QStringLiteral("report"), {cmdReport, true}},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "backup/ui/BackupWindow.h"
 #include "entry/ui/AnmeldWindow.h"
 #include "register/ui/DuebestWindow.h"
+#include "reports/ui/UdskrivWindow.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 
@@ -35,13 +36,13 @@ void WireProgram(Main &main)
     main.wire(m.mnuDuebestand, [&main] { Duebest::showIn(main); });
 
     // Filer
+    main.wire(m.mnuUdskriv, [&main] { OpenPrintWindow(main); });
     main.wire(m.mnuReparer, [&main] { main.repairDatabase(); });
     main.wire(m.mnuOpgrader, [&main] { main.upgradeDatabase(); });
     main.wire(m.mnuGemBackup, [&main] { openBackupWindow(main, Backup::Mode::Save); });
     main.wire(m.mnuLaesBackup, [&main] { openBackupWindow(main, Backup::Mode::Restore); });
 
     // Not wired yet, so disabled: their windows are still to come.
-    //   mnuUdskriv     the print window
     //   mnuImporter    the import from the club program
     //   mnuEksporter   the export to the club program
     //   mnuSlaginfo    the loft identification

@@ -112,7 +112,7 @@ void MainWindowTest::menus_data()
 
     QTest::newRow("Filer") << u"mnuFiler"_s << u"&Filer"_s
                            << QStringList{u"mnuPrinterSetup|Indstil &printer|1"_s,
-                                          u"mnuUdskriv|&Udskriv|0"_s,
+                                          u"mnuUdskriv|&Udskriv|1"_s,
                                           u"-"_s,
                                           u"mnuImporter|&Importer fra Foreningsprogram|0"_s,
                                           u"mnuEksporter|&Eksporter til Foreningsprogram|0"_s,
@@ -430,7 +430,7 @@ void MainWindowTest::entriesFollowTheDatabase_data()
     QTest::newRow("Reparer is the way out when the file does not open") << u"mnuReparer"_s << true << true;
     QTest::newRow("Opgrader rebuilds the open database") << u"mnuOpgrader"_s << true << false;
     QTest::newRow("Anmeldelser shows the database") << u"mnuSlag"_s << true << false;
-    QTest::newRow("Udskriv: its window is not wired yet") << u"mnuUdskriv"_s << false << false;
+    QTest::newRow("Udskriv prints from the database") << u"mnuUdskriv"_s << true << false;
     QTest::newRow("Importer: not wired yet") << u"mnuImporter"_s << false << false;
     QTest::newRow("Eksporter: not wired yet") << u"mnuEksporter"_s << false << false;
     QTest::newRow("Gem backup saves the open database") << u"mnuGemBackup"_s << true << false;

@@ -1,0 +1,86 @@
+#include "reports/engine/ReportDocument.h"
+
+#include "reports/engine/LayoutReader.h"
+#include "reports/engine/PagePainter.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace rpt {
+
+bool ReportDocument::load(const QString &layoutPath, ReportTable table, QString *error)
+{
+    LayoutReader reader;
+    Layout layout;
+    if (!reader.read(layoutPath, layout)) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    return load(layout, std::move(table), error);
+}
+
+bool ReportDocument::load(const Layout &layout, ReportTable table, QString *error)
+{
+    if (!checkColumns(layout, table, error))
+        return false;
+    m_layout = layout;
+    m_table = std::move(table);
+    sortRows(m_layout, m_table);
+    m_pages = paginate(m_layout, m_table);
+    if (m_title.isEmpty())
+        m_title = m_layout.title;
+    return true;
+}
+
+void ReportDocument::paintPage(int index, QPainter &painter) const
+{
+    if (index >= 0 && index < m_pages.size())
+        rpt::paintPage(m_layout, m_pages[index], painter);
+}
+
+bool ReportDocument::paint(QPagedPaintDevice &device) const
+{
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        paintPage(i, painter);
+    }
+    return painter.end();
+}
+
+bool ReportDocument::writePdf(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 kan ikke skrives: %2").arg(path, file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(m_title);
+        writer.setCreator(QStringLiteral("Deviresprogram"));
+        writer.setResolution(600);
+        if (!paint(writer)) {
+            file.cancelWriting();
+            if (error)
+                *error = QStringLiteral("%1 kan ikke skrives.").arg(path);
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1 kan ikke skrives: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace rpt

@@ -1,0 +1,169 @@
+#include "tests/reports/ReportFixture.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+using Kind = PrintChoices::Kind;
+using Sort = PrintChoices::Sort;
+
+class PreparePrintTest : public ReportFixture {};
+
+TEST_F(PreparePrintTest, TheEntryFormListsEveryRaceOfTheWeekPaddedToWholePages)
+{
+    const PreparedReport report = prepare(entrySide(Kind::Korrektionsskema));
+    std::map<QString, int> rowsPerRace;
+    for (const Row &row : report.rows) {
+        EXPECT_EQ(row[u"Uge"].toInt(), 20) << "week 21 has an entry but was not chosen";
+        ++rowsPerRace[row[u"Farvekode"].toText()];
+    }
+    // Races without entries get a page of 27 blank lines; 5 or 10 entries are padded to 27.
+    const std::map<QString, int> expected = {{QStringLiteral("91"), 27}, {QStringLiteral("92"), 27},
+                                             {QStringLiteral("93"), 27}, {QStringLiteral("94"), 27},
+                                             {QStringLiteral("96"), 27}, {QStringLiteral("98"), 27},
+                                             {QStringLiteral("99"), 27}};
+    EXPECT_EQ(rowsPerRace, expected);
+    EXPECT_EQ(report.rows.front()[u"Nr"].toInt(), 0) << "the entries come before the blank lines";
+    EXPECT_EQ(report.rows.front()[u"Ringnummer"].toText(), ring(1));
+    EXPECT_EQ(session.memberDb.storedQuerySql(QStringLiteral("Q_Anmeld")).value_or(QString()).trimmed(),
+              report.statement.trimmed())
+        << "the stored query holds the statement whose rows the layout gets";
+
+    // Each entry's price is its fee plus the loft game, as Q_Regnskab has it.
+    const double pris = session.memberDb
+                            .scalar(QStringLiteral("SELECT sum(S + \"Beløb\") FROM Q_Regnskab WHERE Uge = 20"))
+                            .toDouble();
+    double sum = 0;
+    for (const Row &row : report.rows)
+        sum += row[u"Pris"].toDouble();
+    EXPECT_DOUBLE_EQ(sum, pris);
+}
+
+TEST_F(PreparePrintTest, TheLayoutTitleAndStoredQueryFollowTheChoices)
+{
+    PrintChoices byRing = results(Sort::Ringnummer);
+    const struct {
+        const char *why;
+        PrintChoices choices;
+        const char *layout, *title, *query;
+    } cases[] = {
+        {"entry form", entrySide(Kind::Korrektionsskema), "ANMELD.RPT", "Anmeldelse", "Q_Anmeld"},
+        {"account of one race", entrySide(Kind::Regnskab, QStringLiteral("91 - Hamborg")), "KAPANM.RPT", "Regnskab",
+         "Q_RegnskabDetaljeret"},
+        {"account of all races", entrySide(Kind::Regnskab), "KAPANM2.RPT", "Regnskab", "Q_RegnskabDetaljeret"},
+        {"an empty race box means all races", entrySide(Kind::Regnskab, QString()), "KAPANM2.RPT", "Regnskab",
+         "Q_RegnskabDetaljeret"},
+        {"race journal", entrySide(Kind::Kapflyvningsjournal, QStringLiteral("94 - Hamborg")), "KAPJOURN.RPT",
+         "Kapflyvningsjournal", "Q_Kapfljournal"},
+        {"results by race", results(), "STAT.RPT", "Statistik", "Q_Statistik"},
+        {"results by ring number", byRing, "STAT2.RPT", "Statistik", "Q_Statistik"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const PreparedReport report = prepare(c.choices);
+        EXPECT_EQ(QFileInfo(report.layoutPath).fileName(), QLatin1String(c.layout));
+        EXPECT_TRUE(QFileInfo::exists(report.layoutPath));
+        EXPECT_EQ(report.title, QLatin1String(c.title));
+        EXPECT_EQ(report.storedQuery, QLatin1String(c.query));
+    }
+    // One race: only its rows.
+    const PreparedReport one = prepare(entrySide(Kind::Kapflyvningsjournal, QStringLiteral("94 - Hamborg")));
+    EXPECT_EQ(one.rows.size(), 36u) << "ten entries and 26 blank lines";
+    EXPECT_EQ(column(one, QStringLiteral("KFK")).removeDuplicates(), 35);
+}
+
+TEST_F(PreparePrintTest, RefusalsNameWhatIsMissingAndRewriteNothing)
+{
+    const QString before = session.memberDb.storedQuerySql(QStringLiteral("Q_Anmeld")).value_or(QString());
+    PrintChoices noSort = results(Sort::None);
+    PrintChoices badResultWeek = results();
+    badResultWeek.resUge = QStringLiteral("x");
+    const struct {
+        const char *why;
+        PrintChoices choices;
+        const char *message;
+        PrepareResult::Refusal refusal;
+    } cases[] = {
+        {"no kind", entrySide(Kind::None), "Vælg en rapporttype.", PrepareResult::Refusal::Kind},
+        {"no week", [] { PrintChoices c = entrySide(Kind::Korrektionsskema); c.anmUge.clear(); return c; }(),
+         "Angiv uge.", PrepareResult::Refusal::Week},
+        {"week 0", [] { PrintChoices c = entrySide(Kind::Regnskab); c.anmUge = QStringLiteral("0"); return c; }(),
+         "Angiv uge.", PrepareResult::Refusal::Week},
+        {"week 54", [] { PrintChoices c = entrySide(Kind::Regnskab); c.anmUge = QStringLiteral("54"); return c; }(),
+         "Angiv uge.", PrepareResult::Refusal::Week},
+        {"SQL where the week goes unquoted",
+         [] { PrintChoices c = entrySide(Kind::Korrektionsskema); c.anmUge = QStringLiteral("20 OR 1=1"); return c; }(),
+         "Angiv uge.", PrepareResult::Refusal::Week},
+        {"no sort order", noSort, "Vælg sortering.", PrepareResult::Refusal::Sort},
+        {"a result week that is no number", badResultWeek, "Angiv uge.", PrepareResult::Refusal::Week},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        messages.clear();
+        const PrepareResult r = PreparePrint(session, c.choices, messages);
+        EXPECT_FALSE(r.report.has_value());
+        EXPECT_EQ(r.refusal, c.refusal);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Fejl"));
+        EXPECT_EQ(messages.shown()[0].icon, Messages::Icon::Exclamation);
+    }
+    EXPECT_EQ(session.memberDb.storedQuerySql(QStringLiteral("Q_Anmeld")).value_or(QString()), before);
+}
+
+TEST_F(PreparePrintTest, TypedTextIsMatchedLiterallyOrAsAPatternNeverAsSql)
+{
+    // A race text shorter than two characters is a colour code of that length.
+    EXPECT_TRUE(prepare(entrySide(Kind::Korrektionsskema, QStringLiteral("9"))).rows.empty());
+    EXPECT_TRUE(prepare(entrySide(Kind::Regnskab, QStringLiteral("9' OR '1'='1"))).rows.empty());
+
+    const struct {
+        const char *pattern;
+        QStringList rings;
+    } cases[] = {
+        {"123-*", {QStringLiteral("123-19-0040"), QStringLiteral("123-20-0020")}},
+        {"050-20-001?", {QStringLiteral("050-20-0010")}},
+        {"12'3*", {}},
+        {"%", {}},
+        {"050_20_0010", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        PrintChoices choices = results(Sort::Ringnummer);
+        choices.ringnr = QString::fromLatin1(c.pattern);
+        QStringList rings = column(prepare(choices), QStringLiteral("Ringnummer"));
+        rings.sort();
+        EXPECT_EQ(rings, c.rings);
+    }
+}
+
+TEST_F(PreparePrintTest, TheResultFiltersSelectTheRows)
+{
+    PrintChoices everything = results();
+    everything.duerUdenHjemk = true;
+    everything.medtagForenFlyvn = true;
+    const PreparedReport all = prepare(everything);
+    EXPECT_FALSE(all.statement.contains(QLatin1String("WHERE"))) << "no filter, no WHERE clause";
+    EXPECT_EQ(all.rows.size(), 5u);
+
+    const PreparedReport homedFederation = prepare(results());
+    EXPECT_EQ(homedFederation.rows.size(), 3u) << "without the pigeon that did not home and the club race";
+
+    PrintChoices week5 = results();
+    week5.resUge = QStringLiteral("5");
+    EXPECT_EQ(column(prepare(week5), QStringLiteral("Ringnummer")), QStringList{QStringLiteral("123-19-0040")})
+        << "week 5 from the list matches the results file's \"05\"";
+}
+
+TEST_F(PreparePrintTest, TheRaceBoxListsTheWeeksRaces)
+{
+    const auto items = RaceListItems(session.memberDb, 20);
+    ASSERT_TRUE(items.has_value());
+    EXPECT_EQ(items->size(), 8);
+    EXPECT_EQ(items->first(), QStringLiteral("Alle kapflyvninger"));
+    EXPECT_EQ(items->at(1), QStringLiteral("91 - Hamborg"));
+}
+
+} // namespace
