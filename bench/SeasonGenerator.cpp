@@ -42,12 +42,16 @@ bool generateSeason(Database &db, const SeasonSize &size)
     Statement entry = db.prepare(QStringLiteral(
         "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer, Sportsdue, SektionA, SektionB, GruppeA, GruppeB, Pulje, Elite,"
         " Forening, DueMarkering) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement result = db.prepare(QStringLiteral(
+        "INSERT INTO Statistik (Statistiktype, Uge, KK, Hastighed, Ringnummer, Kodenr, \"Nr egne\", \"Antal egne\","
+        " Station, Sektionspoint) VALUES ('S', ?, ?, ?, ?, 123, ?, ?, ?, ?)"));
     for (int r = 0; ok && r < size.races; ++r) {
-        const int week = 14 + r / 6;
-        const QString code = codes[r % 6];
+        const int week = 14 + r / size.racesPerWeek;
+        const int slot = r % size.racesPerWeek;
+        const QString code = slot < 6 ? codes[slot] : QString::number(10 + slot);
         race.reset();
-        ok = race.bindAll({week, code, QStringLiteral("%1").arg(1 + r % 20, 3, 10, QLatin1Char('0')),
-                           QDate(2015, 4, 4).addDays(7 * (r / 6))})
+        const QString station = QStringLiteral("%1").arg(1 + r % 20, 3, 10, QLatin1Char('0'));
+        ok = race.bindAll({week, code, station, QDate(2015, 4, 4).addDays(7 * (r / size.racesPerWeek))})
             && race.run();
         if (ok && r % 3 == 0) {
             loftGame.reset();
@@ -61,6 +65,14 @@ bool generateSeason(Database &db, const SeasonSize &size)
                                 Value(e % 2 == 0), Value(e % 3 == 0), e % 5 == 0 ? Value(QStringLiteral("K1")) : Value(),
                                 Value(e % 7 == 0)})
                 && entry.run();
+            if (ok && size.withResults) {
+                // Every ninth pigeon did not home.
+                const double speed = e % 9 == 8 ? 0.0 : 1500.0 - e * 1.5 - (r % 7) * 20.0;
+                result.reset();
+                ok = result.bindAll({QStringLiteral("%1").arg(week, 2, 10, QLatin1Char('0')), code, speed, rings[p], e + 1,
+                                     size.entriesPerRace, station, e < 30 ? 30.0 - e : 0.0})
+                    && result.run();
+            }
         }
     }
     return ok && tx.commit();

@@ -10,6 +10,8 @@ struct SeasonSize {
     int pigeons = 2000;
     int races = 60;
     int entriesPerRace = 300;
+    int racesPerWeek = 6;
+    bool withResults = false; // a result in Statistik for every entry
 };
 
 // Fills a template database with a generated season: loft identity, stakes,

@@ -24,6 +24,25 @@ void writeVersion(UpgradeRun &run)
                     {Schema::CurrentVersion, rows->front()[0]});
 }
 
+// The stored queries whose text this program has changed since the database
+// reached the current version: only queries that no user rewrites and whose
+// output columns stayed the same.
+const char16_t *const RevisedQueries[] = {u"Q_Anmeld_Tom", u"Q_Kapfljournal_Tom"};
+
+// A database at the current version gets the revised texts. A query that
+// cannot be rewritten (another program holds the file) keeps its old text,
+// which gives the same rows.
+void reviseQueries(Database &db)
+{
+    for (const char16_t *name : RevisedQueries) {
+        const QString query = QString::fromUtf16(name);
+        const QString text = Schema::storedQuerySql(query);
+        const std::optional<QString> stored = db.storedQuerySql(query);
+        if (stored && stored->trimmed() != text)
+            db.setStoredQuerySql(query, text);
+    }
+}
+
 } // namespace
 
 UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::function<void()> &advance)
@@ -35,8 +54,11 @@ UpgradeResult UpgradeSchema(Database &db, Messages &messages, const std::functio
         advance();
     // A newer program's database: no step applies, and the version never
     // moves down.
-    if (*version >= Schema::CurrentVersion)
+    if (*version >= Schema::CurrentVersion) {
+        if (*version == Schema::CurrentVersion)
+            reviseQueries(db);
         return UpgradeResult::Current;
+    }
 
     UpgradeRun run(db, messages, advance);
     for (const UpgradeSteps::Step &step : UpgradeSteps::All) {

@@ -8,7 +8,9 @@ class Database;
 class Messages;
 
 enum class UpgradeResult {
-    Current,   // the database was at the current version (or a newer one); nothing was written
+    Current,   // the database was at the current version (or a newer one); nothing was
+               // written but, at the current version, the revised text of a
+               // stored query this program has made faster (same columns, same rows)
     Upgraded,  // the steps ran without an error; Version is the current version
     Incomplete, // the steps ran, but errors were reported to the user (or he
                 // chose not to see more); Version stays, so the next run

@@ -19,16 +19,16 @@ QString raceCondition(const QString &weekColumn, const QString &codeColumn, int 
     return condition;
 }
 
-// The stored padded query with the condition in both halves of its union:
-// in the entries' half, and in the blank lines' half ahead of its ORDER BY.
-// Each half then reads only the chosen races.
-QString paddedWithCondition(const QString &query, const QString &entries, const QString &blanks)
+// The stored padded query with the condition in both halves: in the
+// entries' half, and in the blank lines' rows of the races, which are read
+// once ahead of the union. Each half then reads only the chosen races.
+QString paddedWithCondition(const QString &query, const QString &blankLinesQuery, const QString &entries,
+                            const QString &blanks)
 {
     QString sql = Schema::storedQuerySql(query);
-    const qsizetype order = sql.lastIndexOf(QLatin1String("\nORDER BY"));
-    sql.insert(order, QStringLiteral("\n  AND ") + blanks);
-    const qsizetype unionAt = sql.indexOf(QLatin1String("\nUNION"));
-    sql.insert(unionAt, QStringLiteral("\nWHERE ") + entries);
+    const QString races = QStringLiteral("SELECT * FROM ") + blankLinesQuery;
+    sql.insert(sql.indexOf(races) + races.size(), QStringLiteral(" WHERE ") + blanks);
+    sql.insert(sql.indexOf(QLatin1String("\nUNION ALL")), QStringLiteral("\nWHERE ") + entries);
     return sql;
 }
 
@@ -37,7 +37,7 @@ QString paddedWithCondition(const QString &query, const QString &entries, const 
 QString anmeld(int week, const QString &colourCode)
 {
     return paddedWithCondition(
-        QStringLiteral("Q_Anmeld"),
+        QStringLiteral("Q_Anmeld"), QStringLiteral("Q_Anmeld_Tom"),
         raceCondition(QStringLiteral("Q_Regnskab.Uge"), QStringLiteral("Q_Regnskab.Farvekode"), week, colourCode),
         raceCondition(QStringLiteral("Q_Anmeld_Tom.Uge"), QStringLiteral("Q_Anmeld_Tom.Farvekode"), week, colourCode));
 }
@@ -45,7 +45,7 @@ QString anmeld(int week, const QString &colourCode)
 QString kapfljournal(int week, const QString &colourCode)
 {
     return paddedWithCondition(
-        QStringLiteral("Q_Kapfljournal"),
+        QStringLiteral("Q_Kapfljournal"), QStringLiteral("Q_Kapfljournal_Tom"),
         raceCondition(QStringLiteral("Deltagere.Uge"), QStringLiteral("Deltagere.Farvekode"), week, colourCode),
         raceCondition(QStringLiteral("Q_Kapfljournal_Tom.Ugenr"), QStringLiteral("Q_Kapfljournal_Tom.KFK"), week,
                       colourCode));
@@ -72,6 +72,8 @@ QString statistik(const ResultFilter &filter)
     if (!filter.ringPattern.isEmpty())
         conditions << likeExpression(QStringLiteral("Statistik.Ringnummer"), filter.ringPattern);
 
+    // The joins read the results file's week as a number, so that they find
+    // the race by its key.
     QString sql = QStringLiteral(
         "SELECT Statistik.*, Generelt.Slagnavn AS Slagnavn, Stationer.Navn AS Stationsnavn,\n"
         "  ifnull(substr(Statistik.Ringnummer, 5, 2), '') || ifnull(substr(Statistik.Ringnummer, -4), '')\n"
@@ -83,9 +85,10 @@ QString statistik(const ResultFilter &filter)
         "    || ifnull(Deltagere.Kommentarer, ''), '') AS Kommentarer\n"
         "FROM Statistik\n"
         "  INNER JOIN Generelt ON iif(Statistik.Kodenr IS NULL, NULL, printf('%03d', Statistik.Kodenr)) = Generelt.Slagnr\n"
-        "  LEFT JOIN Kapflyvninger ON Statistik.Uge = printf('%02d', Kapflyvninger.Uge) AND Statistik.KK = Kapflyvninger.Farvekode\n"
-        "  LEFT JOIN Kapflyvninger_X ON Statistik.Uge = printf('%02d', Kapflyvninger_X.Uge) AND Statistik.KK = Kapflyvninger_X.Farvekode\n"
-        "  LEFT JOIN Deltagere ON Statistik.Uge = printf('%02d', Deltagere.Uge) AND Statistik.KK = Deltagere.Farvekode\n"
+        "  LEFT JOIN Kapflyvninger ON Kapflyvninger.Uge = CAST(Statistik.Uge AS INTEGER) AND Kapflyvninger.Farvekode = Statistik.KK\n"
+        "  LEFT JOIN Kapflyvninger_X ON Kapflyvninger_X.Uge = CAST(Statistik.Uge AS INTEGER)\n"
+        "    AND Kapflyvninger_X.Farvekode = Statistik.KK\n"
+        "  LEFT JOIN Deltagere ON Deltagere.Uge = CAST(Statistik.Uge AS INTEGER) AND Deltagere.Farvekode = Statistik.KK\n"
         "    AND Statistik.Ringnummer = Deltagere.Ringnummer\n"
         "  LEFT JOIN Stationer ON Statistik.Station = Stationer.Nr");
     if (!conditions.isEmpty())

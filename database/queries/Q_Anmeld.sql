@@ -1,3 +1,7 @@
+-- The races' blank-line rows are read once, before Dummy multiplies them.
+WITH Tom AS MATERIALIZED (
+  SELECT * FROM Q_Anmeld_Tom
+)
 SELECT 0 AS Nr, Q_Regnskab.Uge AS Uge, Q_Regnskab.Farvekode AS Farvekode, Stationer.Navn AS Station,
   Q_Regnskab.Slip AS Slip, Q_Regnskab.Lbnr AS Lbnr, Q_Regnskab.Ringnummer AS Ringnummer, Duer."Køn" AS "Køn",
   Q_Regnskab.Sportsdue AS Sportsdue,
@@ -14,9 +18,9 @@ SELECT 0 AS Nr, Q_Regnskab.Uge AS Uge, Q_Regnskab.Farvekode AS Farvekode, Statio
 FROM Q_Regnskab
   LEFT JOIN Duer ON Q_Regnskab.Ringnummer = Duer.Ringnummer
   LEFT JOIN Stationer ON Q_Regnskab.Station = Stationer.Nr
-UNION
+UNION ALL
 -- Blank lines fill each race's last page of 27 lines; a race without entries gets one blank page.
-SELECT Dummy.Nr, Q_Anmeld_Tom.*, 0 AS Pris
-FROM Dummy, Q_Anmeld_Tom
-WHERE Dummy.Nr <= 27 - (Q_Anmeld_Tom.Duer % 27) AND (Q_Anmeld_Tom.Duer = 0 OR (Q_Anmeld_Tom.Duer % 27) > 0)
+SELECT Dummy.Nr, Tom.*, 0 AS Pris
+FROM Dummy, Tom
+WHERE Dummy.Nr <= 27 - (Tom.Duer % 27) AND (Tom.Duer = 0 OR (Tom.Duer % 27) > 0)
 ORDER BY Uge, Farvekode, Nr, Lbnr, Ringnummer

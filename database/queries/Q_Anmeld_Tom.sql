@@ -7,10 +7,11 @@ SELECT Kapflyvninger.Uge AS Uge, Kapflyvninger.Farvekode AS Farvekode, Stationer
   (SELECT Foreningsnr FROM Generelt LIMIT 1) AS Foreningsnr, (SELECT Sektion FROM Generelt LIMIT 1) AS Sektion,
   (SELECT "E_anlæg" FROM Generelt LIMIT 1) AS "E_anlæg",
   iif(Slagspil.Uge, 'X', NULL) AS S_Spil,
-  iif(Q_DuerPrFlyvning.Duer IS NULL, 0, Q_DuerPrFlyvning.Duer) AS Duer,
+  -- Counted per race, so that a condition on the race reaches the entries it counts.
+  (SELECT count(*) FROM Deltagere
+    WHERE Deltagere.Uge = Kapflyvninger.Uge AND Deltagere.Farvekode = Kapflyvninger.Farvekode) AS Duer,
   Kapflyvninger.GebyrSlag AS GebyrSlag, Kapflyvninger.Gebyr AS Gebyr, Kapflyvninger."Tillæg_Fast" AS "Tillæg_Fast",
   Kapflyvninger."Tillæg_Due" AS "Tillæg_Due", Kapflyvninger.GratisDuer AS GratisDuer
 FROM Kapflyvninger
   LEFT JOIN Stationer ON Kapflyvninger.Station = Stationer.Nr
   LEFT JOIN Slagspil ON Kapflyvninger.Uge = Slagspil.Uge AND Kapflyvninger.Farvekode = Slagspil.Farvekode
-  LEFT JOIN Q_DuerPrFlyvning ON Kapflyvninger.Uge = Q_DuerPrFlyvning.Uge AND Kapflyvninger.Farvekode = Q_DuerPrFlyvning.Farvekode

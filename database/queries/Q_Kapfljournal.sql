@@ -1,3 +1,7 @@
+-- The races' blank-line rows are read once, before Dummy multiplies them.
+WITH Tom AS MATERIALIZED (
+  SELECT * FROM Q_Kapfljournal_Tom
+)
 SELECT 0 AS Nr, Deltagere.Uge AS Ugenr, Deltagere.Farvekode AS KFK, Deltagere.Ringnummer AS Ringnummer,
   substr(Deltagere.Ringnummer, -4) AS Lbnr, Duer."Køn" AS "Køn", iif(Deltagere.Sportsdue, '*', '') AS Sportsdue,
   Stationer.Navn AS Station, Stationer.Afstand AS Afstand,
@@ -12,9 +16,9 @@ FROM Deltagere
   LEFT JOIN Duer ON Deltagere.Ringnummer = Duer.Ringnummer
   LEFT JOIN Kapflyvninger ON Deltagere.Farvekode = Kapflyvninger.Farvekode AND Deltagere.Uge = Kapflyvninger.Uge
   LEFT JOIN Stationer ON Kapflyvninger.Station = Stationer.Nr
-UNION
+UNION ALL
 -- Blank lines fill each race's last page of 36 lines; a race without entries gets one blank page.
-SELECT Dummy.Nr, Q_Kapfljournal_Tom.*
-FROM Dummy, Q_Kapfljournal_Tom
-WHERE Dummy.Nr <= 36 - (Q_Kapfljournal_Tom.Duer % 36) AND (Q_Kapfljournal_Tom.Duer = 0 OR (Q_Kapfljournal_Tom.Duer % 36) > 0)
+SELECT Dummy.Nr, Tom.*
+FROM Dummy, Tom
+WHERE Dummy.Nr <= 36 - (Tom.Duer % 36) AND (Tom.Duer = 0 OR (Tom.Duer % 36) > 0)
 ORDER BY Ugenr, KFK, Nr, Lbnr, Ringnummer

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <map>
 
 namespace rpt {
 
@@ -122,14 +123,45 @@ void paintChart(const Element &chart, const QList<ChartPoint> &points, const QRe
     painter.restore();
 }
 
+// Fonts and their metrics on the page's device, made once per page.
+class PageFonts {
+public:
+    PageFonts(const Layout &layout, QPaintDevice *device) : m_layout(layout), m_device(device) {}
+
+    struct Entry {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Entry &of(const Element &e)
+    {
+        const double size = e.fontSize > 0 ? e.fontSize : m_layout.fontSize;
+        const quint64 key = (quint64(size * 100) << 2) | (e.bold ? 1 : 0) | (e.italic ? 2 : 0);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            const QFont font = fontFor(m_layout, e);
+            it = m_fonts.emplace(key, Entry{font, QFontMetricsF(font, m_device)}).first;
+        }
+        return it->second;
+    }
+
+private:
+    const Layout &m_layout;
+    QPaintDevice *m_device;
+    std::map<quint64, Entry> m_fonts;
+};
+
 void paintPage(const Layout &layout, const Page &page, QPainter &painter)
 {
     const double unit = painter.device()->logicalDpiX() / 25.4; // pixels per millimetre
     const auto px = [unit](const QRectF &mm) {
         return QRectF(mm.left() * unit, mm.top() * unit, mm.width() * unit, mm.height() * unit);
     };
+    PageFonts fonts(layout, painter.device());
+    const QFont *current = nullptr;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPen text(Qt::black);
+    painter.setPen(text);
     for (const PlacedBand &placed : page.bands) {
         const QPointF origin(0, placed.y);
         for (int i = 0; i < placed.band->elements.size(); ++i) {
@@ -141,6 +173,7 @@ void paintPage(const Layout &layout, const Page &page, QPainter &painter)
                 pen.setWidthF(e.penWidth * unit);
                 painter.setPen(pen);
                 painter.drawLine(QPointF(e.rect.topLeft() + origin) * unit, QPointF(e.rect.bottomRight() + origin) * unit);
+                painter.setPen(text);
                 break;
             }
             case Element::Kind::Box: {
@@ -149,22 +182,37 @@ void paintPage(const Layout &layout, const Page &page, QPainter &painter)
                 painter.setPen(pen);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(px(e.rect.translated(origin)));
+                painter.setPen(text);
                 break;
             }
             case Element::Kind::Chart:
-                painter.setPen(Qt::black);
-                paintChart(e, shown.points, px(e.rect.translated(origin)), fontFor(layout, e), painter);
+                paintChart(e, shown.points, px(e.rect.translated(origin)), fonts.of(e).font, painter);
+                current = nullptr;
                 break;
-            default:
+            default: {
                 if (shown.text.isEmpty())
                     break;
-                painter.setPen(Qt::black);
-                painter.setFont(fontFor(layout, e));
+                const PageFonts::Entry &f = fonts.of(e);
+                if (current != &f.font) {
+                    painter.setFont(f.font);
+                    current = &f.font;
+                }
                 const QRectF r = px(e.rect.translated(origin));
-                const bool wrap = shown.text.contains(QLatin1Char('\n'))
-                    || e.rect.height() > 2.2 * (e.fontSize > 0 ? e.fontSize : layout.fontSize) * 25.4 / 72;
-                painter.drawText(r, int(e.align) | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine), shown.text);
+                if (shown.text.contains(QLatin1Char('\n')) || r.height() > 2.2 * f.metrics.height()) {
+                    painter.drawText(r, int(e.align) | Qt::TextWordWrap, shown.text);
+                    break;
+                }
+                // One line: placed by the metrics, which is much cheaper than
+                // laying the text out in its rectangle.
+                double x = r.left();
+                if (!(e.align & Qt::AlignLeft)) {
+                    const double width = f.metrics.horizontalAdvance(shown.text);
+                    x = e.align & Qt::AlignRight ? r.right() - width : r.center().x() - width / 2;
+                }
+                const double baseline = r.center().y() + (f.metrics.ascent() - f.metrics.descent()) / 2;
+                painter.drawText(QPointF(x, baseline), shown.text);
                 break;
+            }
             }
         }
     }

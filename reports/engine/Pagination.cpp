@@ -320,14 +320,20 @@ QList<Page> paginate(const Layout &layout, const ReportTable &table)
     const Resolver resolver{layout, table, built};
     QList<Page> pages;
     const int pageCount = int(built.placed.size());
+    // Page headers and footers show the page's first row; a page without
+    // rows (the summary alone) shows the last row before it.
+    int lastRow = table.rows.isEmpty() ? -1 : 0;
     for (int i = 0; i < pageCount; ++i) {
         Page page;
         page.rows = built.pageRows[i];
+        const int pageRow = page.rows.isEmpty() ? lastRow : page.rows.first();
+        if (!page.rows.isEmpty())
+            lastRow = page.rows.last();
         for (const Placement &p : built.placed[i]) {
             PlacedBand band;
             band.band = p.band;
             band.y = p.y;
-            const int row = p.pageBand ? (page.rows.isEmpty() ? -1 : page.rows.first()) : p.row;
+            const int row = p.pageBand ? pageRow : p.row;
             for (const Element &e : p.band->elements)
                 band.elements.append(resolver.resolve(e, p, row, page.rows, i, pageCount));
             page.bands.append(band);

@@ -1,5 +1,7 @@
 #include "tests/reports/ReportFixture.h"
 
+#include "database/SchemaUpgrade.h"
+
 #include <QFileInfo>
 
 #include <map>
@@ -164,6 +166,45 @@ TEST_F(PreparePrintTest, TheRaceBoxListsTheWeeksRaces)
     EXPECT_EQ(items->size(), 8);
     EXPECT_EQ(items->first(), QStringLiteral("Alle kapflyvninger"));
     EXPECT_EQ(items->at(1), QStringLiteral("91 - Hamborg"));
+}
+
+} // namespace
+
+namespace {
+
+// The blank lines' queries were made faster after databases reached the
+// current version: such a database gets the new text when it is opened, and
+// the rows stay the same.
+TEST_F(PreparePrintTest, ADatabaseAtTheCurrentVersionGetsTheRevisedBlankLineQueries)
+{
+    const QString oldText = QStringLiteral(
+        "SELECT Kapflyvninger.Uge AS Uge, Kapflyvninger.Farvekode AS Farvekode, Stationer.Navn AS Station,"
+        " strftime('%d / %m %Y', Kapflyvninger.Slipdato) AS Slip, NULL AS Lbnr, NULL AS Ringnummer, NULL AS \"Køn\","
+        " 0 AS Sportsdue, NULL AS SektionA, NULL AS SektionB, NULL AS GruppeA, NULL AS GruppeB, 0 AS Pulje, 0 AS Elite,"
+        " 0 AS Z_spil, 0 AS R_spil, NULL AS Forening, 0 AS DueMarkering, (SELECT Slagnr FROM Generelt LIMIT 1) AS Slagnr,"
+        " (SELECT Slagnavn FROM Generelt LIMIT 1) AS Slagnavn, (SELECT Foreningsnr FROM Generelt LIMIT 1) AS Foreningsnr,"
+        " (SELECT Sektion FROM Generelt LIMIT 1) AS Sektion, (SELECT \"E_anlæg\" FROM Generelt LIMIT 1) AS \"E_anlæg\","
+        " iif(Slagspil.Uge, 'X', NULL) AS S_Spil, iif(Q_DuerPrFlyvning.Duer IS NULL, 0, Q_DuerPrFlyvning.Duer) AS Duer,"
+        " Kapflyvninger.GebyrSlag AS GebyrSlag, Kapflyvninger.Gebyr AS Gebyr, Kapflyvninger.\"Tillæg_Fast\" AS \"Tillæg_Fast\","
+        " Kapflyvninger.\"Tillæg_Due\" AS \"Tillæg_Due\", Kapflyvninger.GratisDuer AS GratisDuer"
+        " FROM Kapflyvninger LEFT JOIN Stationer ON Kapflyvninger.Station = Stationer.Nr"
+        " LEFT JOIN Slagspil ON Kapflyvninger.Uge = Slagspil.Uge AND Kapflyvninger.Farvekode = Slagspil.Farvekode"
+        " LEFT JOIN Q_DuerPrFlyvning ON Kapflyvninger.Uge = Q_DuerPrFlyvning.Uge"
+        " AND Kapflyvninger.Farvekode = Q_DuerPrFlyvning.Farvekode");
+    Database &db = session.memberDb;
+    const QString rowsSql = QStringLiteral("SELECT * FROM Q_Anmeld_Tom ORDER BY Uge, Farvekode");
+    const auto revisedRows = db.select(rowsSql);
+    ASSERT_TRUE(db.setStoredQuerySql(QStringLiteral("Q_Anmeld_Tom"), oldText));
+    const auto oldRows = db.select(rowsSql);
+    ASSERT_TRUE(oldRows && revisedRows);
+    ASSERT_EQ(oldRows->size(), revisedRows->size());
+    for (size_t i = 0; i < oldRows->size(); ++i)
+        EXPECT_EQ((*oldRows)[i].values(), (*revisedRows)[i].values()) << i;
+
+    EXPECT_EQ(UpgradeSchema(db, messages), UpgradeResult::Current);
+    EXPECT_EQ(db.storedQuerySql(QStringLiteral("Q_Anmeld_Tom")).value_or(QString()).trimmed(),
+              Schema::storedQuerySql(QStringLiteral("Q_Anmeld_Tom")));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 } // namespace
