@@ -490,4 +490,65 @@ TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
     for (const QStringList &wrong : {QStringList{QStringLiteral("enter")} + race, QStringList{QStringLiteral("retire")},
                                      QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("remove"), QStringLiteral("x")}})
         EXPECT_EQ(run(folder + wrong).rc, 2) << wrong.join(u' ').toStdString();
+
+// The entry folder with the report layouts of the built program folder.
+TEST(Cli, ReportWritesTheLayoutsRowsAsCsvOrItsPagesAsPdf)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    for (const char *layout : {"ANMELD.RPT", "KAPANM.RPT", "KAPANM2.RPT", "KAPJOURN.RPT", "STAT.RPT", "STAT2.RPT"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEVIRES_PROGRAM_DIR "/") + QLatin1String(layout), dir.filePath(QLatin1String(layout))));
+    const QStringList folder{QStringLiteral("--folder"), dir.path(), QStringLiteral("report")};
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    const auto lines = [&csv] {
+        QFile f(csv);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+
+    CliRun r = run(folder + QStringList{QStringLiteral("anmeld"), QStringLiteral("--week"), QStringLiteral("20"),
+                                        QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    QStringList rows = lines();
+    ASSERT_EQ(rows.size(), 1 + 27 + 27) << "two races of one page each";
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Nr,Uge,Farvekode,Station,Slip,Lbnr,Ringnummer,Køn,")));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("0,20,91,Hamborg,,0012,050-20-0012,A,"))) << rows[1].toStdString();
+
+    r = run(folder + QStringList{QStringLiteral("statistik"), QStringLiteral("--sort"), QStringLiteral("ring"),
+                                 QStringLiteral("--ring"), QStringLiteral("050-*"), QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(lines().size(), 1) << "no results: the header alone";
+
+    // Refusals tell why and write nothing; wrong usage is told as such.
+    QFile::remove(csv);
+    r = run(folder + QStringList{QStringLiteral("regnskab"), QStringLiteral("--week"), QStringLiteral("54"),
+                                 QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Angiv uge.\n"));
+    EXPECT_FALSE(QFile::exists(csv));
+    for (const QStringList &wrong : {QStringList{QStringLiteral("udskrift"), QStringLiteral("--csv"), csv},
+                                     QStringList{QStringLiteral("anmeld"), QStringLiteral("--week"), QStringLiteral("20")},
+                                     QStringList{QStringLiteral("journal"), QStringLiteral("--week"), QStringLiteral("20"),
+                                                 QStringLiteral("--csv"), csv, QStringLiteral("--pdf"), csv},
+                                     QStringList{QStringLiteral("statistik"), QStringLiteral("--week"), QStringLiteral("20"),
+                                                 QStringLiteral("--csv"), csv},
+                                     QStringList{QStringLiteral("statistik"), QStringLiteral("--sort"), QStringLiteral("kfk"),
+                                                 QStringLiteral("--csv"), csv}})
+        EXPECT_EQ(run(folder + wrong).rc, 2) << wrong.join(u' ').toStdString();
+
+    // The PDF is drawn by the program itself, without a display.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    const QString pdf = dir.filePath(QStringLiteral("regnskab.pdf"));
+    p.start(QStringLiteral(DEVIRES_PROGRAM_DIR "/devires"),
+            folder + QStringList{QStringLiteral("regnskab"), QStringLiteral("--week"), QStringLiteral("20"),
+                                 QStringLiteral("--race"), QStringLiteral("91 - Hamborg"), QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("wrote %1: 1 page\n").arg(pdf));
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(5), QByteArray("%PDF-"));
 }

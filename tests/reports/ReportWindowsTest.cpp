@@ -6,6 +6,7 @@
 #include "shell/ui/MainWindow.h"
 #include "support/ScriptedMessages.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -145,6 +146,12 @@ void ReportWindowsTest::eachPreviewIsAWindowOfItsOwn()
                  m_main->mdiArea()->viewport()->size());
     }
     QVERIFY(m_messages.shown().isEmpty());
+
+    // "Gem som PDF" writes the viewer's own report.
+    shown.first()->findChild<QAction *>(u"cmdGemPdf"_s)->trigger();
+    QFile pdf(m_pdfChosen);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
 }
 
 void ReportWindowsTest::theMenuAlwaysOpensAFreshCentredWindow()
