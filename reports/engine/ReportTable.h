@@ -15,6 +15,8 @@ struct ReportTable {
     // Column names are matched without regard to case; -1 when absent.
     int columnIndex(const QString &name) const
     {
+        if (const qsizetype exact = columns.indexOf(name); exact >= 0)
+            return int(exact);
         for (int i = 0; i < columns.size(); ++i)
             if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
                 return i;

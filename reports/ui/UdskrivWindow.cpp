@@ -52,8 +52,13 @@ Udskriv::Udskriv(Session &session, Messages &messages, QPrinter &printer, QMdiAr
     setWindowTitle(QStringLiteral("Udskriv"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    cboAnmUge->setEditText(QString::number(session.currentWeek));
-    weekChosen();
+    // A session without a week yet (0) opens on an empty week box.
+    if (session.currentWeek > 0) {
+        cboAnmUge->setEditText(QString::number(session.currentWeek));
+        weekChosen();
+    } else {
+        cboAnmUge->setEditText(QString());
+    }
 }
 
 Udskriv::~Udskriv()
