@@ -490,6 +490,7 @@ TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
     for (const QStringList &wrong : {QStringList{QStringLiteral("enter")} + race, QStringList{QStringLiteral("retire")},
                                      QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("remove"), QStringLiteral("x")}})
         EXPECT_EQ(run(folder + wrong).rc, 2) << wrong.join(u' ').toStdString();
+}
 
 // The entry folder with the report layouts of the built program folder.
 TEST(Cli, ReportWritesTheLayoutsRowsAsCsvOrItsPagesAsPdf)
