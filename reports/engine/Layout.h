@@ -24,6 +24,7 @@ struct Element {
     QString column;     // field, sum, count and chart value
     QString onceColumn; // sum: a further amount taken once per innermost group (its first row)
     QString format;     // "", money, decimal:N, integer, check, date:PATTERN
+    QString prefix, suffix; // a field's, around its text when it has one
     bool blankZero = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     double fontSize = 0; // 0: the report's own

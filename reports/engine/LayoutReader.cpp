@@ -190,6 +190,8 @@ private:
         e.column = attribute(QStringLiteral("column"));
         e.onceColumn = attribute(QStringLiteral("once"));
         e.format = attribute(QStringLiteral("format"));
+        e.prefix = attribute(QStringLiteral("prefix"));
+        e.suffix = attribute(QStringLiteral("suffix"));
         e.blankZero = flag(QStringLiteral("blankZero"));
         e.fontSize = number(QStringLiteral("size"), 0);
         e.bold = flag(QStringLiteral("bold"));

@@ -21,7 +21,15 @@ struct ReportTable;
 //   </report>
 //
 // with the elements text, field, sum, count, pageNumber, line, box and chart
-// inside the bands (see Element). Every failure names the file and the line.
+// inside the bands (see Element), e.g.
+//
+//   <field x="0" y="0" w="30" h="6" column="Pris" format="money" align="right" blankZero="true"/>
+//   <field ... column="Antal egne" prefix="/"/>   (the prefix only where there is a value)
+//   <sum ... column="Beløb" once="S" scope="group" format="money"/>
+//   <chart ... type="bar" group="Uge,KK" value="Hastighed" aggregate="max" caption=".."/>
+//
+// x, y, w, h in millimetres, size in points. Every failure names the file and
+// the line.
 class LayoutReader {
 public:
     bool read(const QString &path, Layout &layout);

@@ -267,6 +267,8 @@ struct Resolver {
             out.text = row < 0 ? QString() : formatValue(table.value(row, table.columnIndex(e.column)), e.format, e.blankZero);
             if (out.text.isEmpty())
                 out.text = e.text;
+            else
+                out.text = e.prefix + out.text + e.suffix;
             break;
         case K::Sum:
             out.text = formatValue(sum(e, rowsOf(e, p, pageRows)), e.format, e.blankZero);

@@ -173,6 +173,12 @@ TEST_F(ReportEngineTest, TheStatisticsEndWithTheBestSpeedPerRace)
     EXPECT_EQ(points[1].label, QStringLiteral("20/91"));
     EXPECT_EQ(points[1].value, 1250.5) << "the best of the race's three pigeons";
     EXPECT_EQ(points[2].label, QStringLiteral("20/98"));
+
+    // A place is "nr/antal"; where the results file gave none, nothing shows.
+    const QList<QStringList> details = textsOf(stat, &stat.layout().detail);
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_TRUE(details[0].contains(QStringLiteral("/3"))) << details[0].join(u'|').toStdString();
+    EXPECT_FALSE(details[0].contains(QStringLiteral("/"))) << "no place in the club, so no lone slash";
 }
 
 // Text of one page of a PDF, through poppler's pdftotext.
