@@ -3,6 +3,8 @@
 #include "tests/reports/ReportFixture.h"
 
 #include <QProcess>
+
+using namespace Qt::StringLiterals;
 #include <QStandardPaths>
 
 namespace {
@@ -211,6 +213,54 @@ TEST_F(ReportEngineTest, ThePdfShowsTheLoftTheRaceAndTheTotalOnTheLastPage)
     EXPECT_TRUE(second.contains(QStringLiteral("400-20-0030")));
     EXPECT_TRUE(second.contains(money)) << money.toStdString() << "\n" << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("Side 2 af 2")));
+}
+
+} // namespace
+
+namespace {
+
+// The engine on a layout of its own, without the program's reports: a page
+// holds the header, four detail lines and the footer; groups start on a new
+// page and repeat their header on the pages they run onto.
+TEST(ReportEngine, PagesBreakGroupsRepeatTheirHeaderAndSumsFollowTheirScope)
+{
+    const QByteArray xml = R"(<report margins="0 0 0 0">
+  <pageHeader height="10"><pageNumber x="0" y="0" w="50" h="10"/></pageHeader>
+  <group columns="G" newPage="true" repeatHeader="true">
+    <groupHeader height="10"><field x="0" y="0" w="50" h="10" column="G" prefix="Gruppe "/></groupHeader>
+    <groupFooter height="10"><sum x="0" y="0" w="50" h="10" column="N"/><count x="50" y="0" w="20" h="10"/></groupFooter>
+  </group>
+  <detail height="10" linesPerPage="4"><field x="0" y="0" w="50" h="10" column="N"/></detail>
+  <pageFooter height="10"><sum x="0" y="0" w="50" h="10" column="N" scope="page"/></pageFooter>
+  <summary height="10"><sum x="0" y="0" w="50" h="10" column="N" scope="report" format="money"/></summary>
+</report>)";
+    rpt::LayoutReader reader;
+    rpt::Layout layout;
+    ASSERT_TRUE(reader.read(xml, QStringLiteral("TEST.RPT"), layout)) << reader.errorString().toStdString();
+    rpt::ReportTable table;
+    table.columns = {QStringLiteral("G"), QStringLiteral("N")};
+    // Group a: six rows (a page of four, then two); group b: one row.
+    for (int n : {1, 2, 3, 4, 5, 6})
+        table.rows.append({QStringLiteral("a"), n});
+    table.rows.append({QStringLiteral("b"), 100});
+    rpt::ReportDocument document;
+    QString error;
+    ASSERT_TRUE(document.load(layout, table, &error)) << error.toStdString();
+
+    QList<QStringList> pages;
+    for (const rpt::Page &page : document.pages()) {
+        QStringList texts;
+        for (const rpt::PlacedBand &band : page.bands)
+            for (const rpt::PlacedElement &e : band.elements)
+                texts << e.text;
+        pages << texts;
+    }
+    const QList<QStringList> expected = {
+        {u"Side 1 af 3"_s, u"Gruppe a"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"10"_s},
+        {u"Side 2 af 3"_s, u"Gruppe a"_s, u"5"_s, u"6"_s, u"21"_s, u"6"_s, u"11"_s},
+        {u"Side 3 af 3"_s, u"Gruppe b"_s, u"100"_s, u"100"_s, u"1"_s, u"121,00"_s, u"100"_s},
+    };
+    EXPECT_EQ(pages, expected);
 }
 
 } // namespace
