@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace rpt {
 
@@ -123,40 +124,40 @@ void paintChart(const Element &chart, const QList<ChartPoint> &points, const QRe
     painter.restore();
 }
 
-// Fonts and their metrics on the page's device, made once per page.
-class PageFonts {
-public:
-    PageFonts(const Layout &layout, QPaintDevice *device) : m_layout(layout), m_device(device) {}
+PaintCache::PaintCache(const Layout &layout, QPaintDevice *device) : m_layout(layout), m_device(device) {}
 
-    struct Entry {
-        QFont font;
-        QFontMetricsF metrics;
-    };
-    const Entry &of(const Element &e)
-    {
-        const double size = e.fontSize > 0 ? e.fontSize : m_layout.fontSize;
-        const quint64 key = (quint64(size * 100) << 2) | (e.bold ? 1 : 0) | (e.italic ? 2 : 0);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end()) {
-            const QFont font = fontFor(m_layout, e);
-            it = m_fonts.emplace(key, Entry{font, QFontMetricsF(font, m_device)}).first;
-        }
-        return it->second;
+PaintCache::~PaintCache() = default;
+
+const PaintCache::Font &PaintCache::of(const Element &e)
+{
+    const double size = e.fontSize > 0 ? e.fontSize : m_layout.fontSize;
+    const quint64 key = (quint64(size * 100) << 2) | (e.bold ? 1 : 0) | (e.italic ? 2 : 0);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        const QFont font = fontFor(m_layout, e);
+        it = m_fonts.emplace(key, std::make_unique<Font>(Font{font, QFontMetricsF(font, m_device), {}})).first;
     }
+    return *it->second;
+}
 
-private:
-    const Layout &m_layout;
-    QPaintDevice *m_device;
-    std::map<quint64, Entry> m_fonts;
-};
+double PaintCache::width(const Font &font, const QString &text)
+{
+    // The same texts come back on every page and in every row.
+    auto &widths = const_cast<Font &>(font).widths;
+    auto it = widths.constFind(text);
+    if (it == widths.constEnd())
+        it = widths.insert(text, font.metrics.horizontalAdvance(text));
+    return *it;
+}
 
-void paintPage(const Layout &layout, const Page &page, QPainter &painter)
+void paintPage(const Layout &layout, const Page &page, QPainter &painter, PaintCache *cache)
 {
     const double unit = painter.device()->logicalDpiX() / 25.4; // pixels per millimetre
     const auto px = [unit](const QRectF &mm) {
         return QRectF(mm.left() * unit, mm.top() * unit, mm.width() * unit, mm.height() * unit);
     };
-    PageFonts fonts(layout, painter.device());
+    std::optional<PaintCache> own;
+    PaintCache &fonts = cache ? *cache : own.emplace(layout, painter.device());
     const QFont *current = nullptr;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -192,7 +193,7 @@ void paintPage(const Layout &layout, const Page &page, QPainter &painter)
             default: {
                 if (shown.text.isEmpty())
                     break;
-                const PageFonts::Entry &f = fonts.of(e);
+                const PaintCache::Font &f = fonts.of(e);
                 if (current != &f.font) {
                     painter.setFont(f.font);
                     current = &f.font;
@@ -206,7 +207,7 @@ void paintPage(const Layout &layout, const Page &page, QPainter &painter)
                 // laying the text out in its rectangle.
                 double x = r.left();
                 if (!(e.align & Qt::AlignLeft)) {
-                    const double width = f.metrics.horizontalAdvance(shown.text);
+                    const double width = fonts.width(f, shown.text);
                     x = e.align & Qt::AlignRight ? r.right() - width : r.center().x() - width / 2;
                 }
                 const double baseline = r.center().y() + (f.metrics.ascent() - f.metrics.descent()) / 2;

@@ -47,12 +47,18 @@ bool ReportDocument::paint(QPagedPaintDevice &device) const
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    return paintPages(painter, device) && painter.end();
+}
+
+bool ReportDocument::paintPages(QPainter &painter, QPagedPaintDevice &device) const
+{
+    PaintCache cache(m_layout, painter.device());
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        paintPage(i, painter);
+        rpt::paintPage(m_layout, m_pages[i], painter, &cache);
     }
-    return painter.end();
+    return true;
 }
 
 bool ReportDocument::writePdf(const QString &path, QString *error) const

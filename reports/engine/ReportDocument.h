@@ -39,6 +39,9 @@ public:
     // Gives the device the report's page layout in one call and draws every
     // page on it. False when the device cannot be painted on.
     bool paint(QPagedPaintDevice &device) const;
+    // Draws every page with a painter already on the device, whose page
+    // layout is the report's; a new page before each but the first.
+    bool paintPages(QPainter &painter, QPagedPaintDevice &device) const;
     // Writes the report as a PDF with its fonts embedded. The file is written
     // beside `path` and renamed into place; on failure `path` is untouched.
     bool writePdf(const QString &path, QString *error) const;

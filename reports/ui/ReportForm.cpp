@@ -62,11 +62,7 @@ ReportForm::ReportForm(std::shared_ptr<const rpt::ReportDocument> document, Mess
 void ReportForm::paintPages(QPrinter *printer)
 {
     QPainter painter(printer);
-    for (int i = 0; i < m_document->pageCount(); ++i) {
-        if (i > 0)
-            printer->newPage();
-        m_document->paintPage(i, painter);
-    }
+    m_document->paintPages(painter, *printer);
 }
 
 void ReportForm::saveAsPdf()
