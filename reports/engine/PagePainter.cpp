@@ -128,7 +128,7 @@ PaintCache::PaintCache(const Layout &layout, QPaintDevice *device) : m_layout(la
 
 PaintCache::~PaintCache() = default;
 
-const PaintCache::Font &PaintCache::of(const Element &e)
+PaintCache::Font &PaintCache::of(const Element &e)
 {
     const double size = e.fontSize > 0 ? e.fontSize : m_layout.fontSize;
     const quint64 key = (quint64(size * 100) << 2) | (e.bold ? 1 : 0) | (e.italic ? 2 : 0);
@@ -140,10 +140,10 @@ const PaintCache::Font &PaintCache::of(const Element &e)
     return *it->second;
 }
 
-double PaintCache::width(const Font &font, const QString &text)
+double PaintCache::width(Font &font, const QString &text)
 {
     // The same texts come back on every page and in every row.
-    auto &widths = const_cast<Font &>(font).widths;
+    QHash<QString, double> &widths = font.widths;
     auto it = widths.constFind(text);
     if (it == widths.constEnd())
         it = widths.insert(text, font.metrics.horizontalAdvance(text));
@@ -193,7 +193,7 @@ void paintPage(const Layout &layout, const Page &page, QPainter &painter, PaintC
             default: {
                 if (shown.text.isEmpty())
                     break;
-                const PaintCache::Font &f = fonts.of(e);
+                PaintCache::Font &f = fonts.of(e);
                 if (current != &f.font) {
                     painter.setFont(f.font);
                     current = &f.font;

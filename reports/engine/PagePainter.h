@@ -27,8 +27,8 @@ public:
         QFontMetricsF metrics;
         QHash<QString, double> widths;
     };
-    const Font &of(const Element &e);
-    double width(const Font &font, const QString &text);
+    Font &of(const Element &e);
+    double width(Font &font, const QString &text);
 
 private:
     const Layout &m_layout;
