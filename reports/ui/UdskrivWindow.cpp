@@ -257,6 +257,10 @@ void Udskriv::print()
     }
     m_printer.setDocName(document->title());
     m_printer.setPageLayout(document->pageLayout());
+    // Texts are placed by their metrics at the printer's resolution: a
+    // screen's would round them to a quarter of a millimetre.
+    if (m_printer.resolution() < 300)
+        m_printer.setResolution(600);
     if (!m_seams.choosePrinter(m_printer, this))
         return;
     if (!document->paint(m_printer))
