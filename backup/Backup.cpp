@@ -179,7 +179,12 @@ Outcome BackupRun::run(const QString &destination)
 
 Outcome RestoreRun::checkFile(const QString &path)
 {
-    const auto refused = [](const QString &why) { return Outcome::refused(ReadFailed, why + QLatin1Char(' ') + Unchanged); };
+    return checkFile(path, ReadFailed);
+}
+
+Outcome RestoreRun::checkFile(const QString &path, const QString &failedText)
+{
+    const auto refused = [&](const QString &why) { return Outcome::refused(failedText, why + QLatin1Char(' ') + Unchanged); };
     const QString foreign = QStringLiteral("Backup-filen er ikke en database fra dette program.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -215,6 +220,8 @@ Outcome RestoreRun::checkFile(const QString &path)
 Outcome RestoreRun::run(const QString &folder)
 {
     m_report = {};
+    m_keptName = FileNames::BeforeRestore;
+    m_failed = ReadFailed;
     const SetPlace place =
         SetPlace::resolve(folder, DriveMap::fromConfig(m_session.filePath(QStringLiteral("CONFIG.INI"))));
     if (!m_messages.askYesNo(QStringLiteral("Overskriv"),
@@ -241,20 +248,27 @@ Outcome RestoreRun::run(const QString &folder)
             return Outcome::refused(QString());
         return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
     }
-    return install(staging);
+    return install(staging, QStringLiteral("Backup er nu indlæst."));
 }
 
 Outcome RestoreRun::putBackPrevious()
 {
+    return putBack({FileNames::BeforeRestore,
+                    QStringLiteral("Der er ingen database fra før en indlæsning af backup (%1).").arg(FileNames::BeforeRestore),
+                    QStringLiteral("Ønsker du at overskrive den nuværende database med databasen fra før "
+                                   "indlæsningen af backup?"),
+                    QStringLiteral("Backup er nu indlæst."), ReadFailed});
+}
+
+Outcome RestoreRun::putBack(const KeptDatabase &which)
+{
     m_report = {};
-    const QString kept = m_session.filePath(FileNames::BeforeRestore);
+    m_keptName = which.fileName;
+    m_failed = which.failed;
+    const QString kept = m_session.filePath(which.fileName);
     if (!QFile::exists(kept))
-        return Outcome::refused(
-            QStringLiteral("Der er ingen database fra før en indlæsning af backup (%1).").arg(FileNames::BeforeRestore));
-    if (!m_messages.askYesNo(QStringLiteral("Overskriv"),
-                             QStringLiteral("Ønsker du at overskrive den nuværende database med databasen fra før "
-                                            "indlæsningen af backup?"),
-                             Messages::No))
+        return Outcome::refused(which.missing);
+    if (!m_messages.askYesNo(QStringLiteral("Overskriv"), which.question, Messages::No))
         return Outcome::refused(QString());
 
     BusyScope busy;
@@ -262,13 +276,13 @@ Outcome RestoreRun::putBackPrevious()
     const QString staging = MemberFiles::newWorkPath(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
     QString error;
     if (!copyFileAsNew(kept, staging, &error))
-        return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
-    return install(staging);
+        return Outcome::failed(m_failed, error + QLatin1Char(' ') + Unchanged);
+    return install(staging, which.done);
 }
 
-Outcome RestoreRun::install(const QString &staging)
+Outcome RestoreRun::install(const QString &staging, const QString &doneText)
 {
-    Outcome outcome = checkFile(staging);
+    Outcome outcome = checkFile(staging, m_failed);
     if (!outcome.ok()) {
         QFile::remove(staging);
         return outcome;
@@ -277,7 +291,7 @@ Outcome RestoreRun::install(const QString &staging)
     outcome = putInPlace(staging);
     QFile::remove(staging);
     if (outcome.ok())
-        outcome = Outcome::done(QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
+        outcome = Outcome::done(doneText, Messages::Icon::Exclamation);
     // Reopened before anything is said, whichever file is in place.
     return ReopenAfterReplacement(outcome, m_session, m_messages,
                                   QStringLiteral("Databasen kunne ikke åbnes igen."));
@@ -286,9 +300,9 @@ Outcome RestoreRun::install(const QString &staging)
 Outcome RestoreRun::putInPlace(const QString &staging)
 {
     const QString member = m_session.filePath(FileNames::MemberDb);
-    const QString kept = m_session.filePath(FileNames::BeforeRestore);
+    const QString kept = m_session.filePath(m_keptName);
     QString error;
-    const auto failed = [&] { return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged); };
+    const auto failed = [&] { return Outcome::failed(m_failed, error + QLatin1Char(' ') + Unchanged); };
 
     if (!QFile::exists(member)) {
         // Nothing to keep. A database another program made meanwhile stays.
@@ -303,7 +317,7 @@ Outcome RestoreRun::putInPlace(const QString &staging)
     if (Outcome held = hold.acquire(member); !held.ok()) {
         const int code = hold.openError().number & 0xff;
         if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
-            held.text = ReadFailed + QLatin1Char(' ') + held.text;
+            held.text = m_failed + QLatin1Char(' ') + held.text;
             return held;
         }
         // A file no database engine opens is written by nobody either: a

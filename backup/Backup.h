@@ -41,6 +41,16 @@ private:
     Report m_report;
 };
 
+// A copy of the database kept beside medldata.mdb (before a restore, before
+// an import), which can be put back in its place.
+struct KeptDatabase {
+    QString fileName; // in the program folder
+    QString missing;  // the refusal when there is no such copy
+    QString question; // asked under "Overskriv" before anything is changed
+    QString done;     // the completion note
+    QString failed;   // what a failure or refusal says first
+};
+
 // "&Læs backup": reads the newest set in a folder or on diskettes into a
 // staging file and, when that is a sound member database, puts it in place
 // of medldata.mdb. The database as it was is kept beside it as
@@ -65,20 +75,29 @@ public:
     // Puts the copy kept by the last restore back in the same way, keeping
     // the database it replaces as the new copy.
     Outcome putBackPrevious();
+    // The same for any kept copy: after a Yes, a sound copy takes the place
+    // of medldata.mdb by a rename while the database is held, the database
+    // it replaces becomes the kept copy, and the database is reopened,
+    // upgraded and reloaded. Refused, changing nothing, when there is no
+    // copy, the user says No or the copy is no sound member database.
+    Outcome putBack(const KeptDatabase &kept);
     const Report &report() const { return m_report; }
 
     // Done when the file is an SQLite database of this program that is whole
     // and passes the integrity check; Refused, saying why, otherwise.
     static Outcome checkFile(const QString &path);
+    static Outcome checkFile(const QString &path, const QString &failedText);
 
 private:
-    Outcome install(const QString &staging);
+    Outcome install(const QString &staging, const QString &doneText);
     Outcome putInPlace(const QString &staging);
 
     Session &m_session;
     Messages &m_messages;
     Medium &m_medium;
     Report m_report;
+    QString m_keptName; // of the copy that the database in place is kept as
+    QString m_failed;   // what a failure says first
 };
 
 } // namespace devires

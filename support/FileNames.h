@@ -26,6 +26,9 @@ inline const QString UnknownTag = QStringLiteral("ukendt");
 // The database as it was before the last restore, put back by "restore
 // --previous".
 inline const QString BeforeRestore = QStringLiteral("medldata-før-gendannelse.mdb");
+// The database as it was before the last import from the club program, put
+// back by "Fortryd sidste import".
+inline const QString BeforeImport = QStringLiteral("medldata-før-import.mdb");
 
 } // namespace FileNames
 } // namespace devires

@@ -1,0 +1,37 @@
+#include "exchange/ClubFile.h"
+
+#include "exchange/ImportUndo.h"
+#include "shell/Session.h"
+#include "support/DriveMap.h"
+
+namespace devires::ClubFile {
+
+Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records)
+{
+    if (fileName.trimmed().isEmpty())
+        return Outcome::refused(NoFileName);
+    QString error;
+    const auto path =
+        FixedColumnText::localPath(fileName, DriveMap::fromConfig(session.filePath(QStringLiteral("CONFIG.INI"))), &error);
+    QByteArray bytes;
+    if (!path || !FixedColumnText::readFile(*path, &bytes, &error))
+        return Outcome::failed(error);
+    *records = FixedColumnText::parse(bytes);
+    const std::optional<LoftIdentity> file = LoftIdentity::fromHeaders(*records);
+    if (!file)
+        return Outcome::refused(InvalidFormat);
+
+    Database &db = session.memberDb;
+    const std::optional<StoredIdentity> stored = LoftIdentityCheck::read(db, &error);
+    if (!stored)
+        return Outcome::failed(error);
+    if (!LoftIdentityCheck::confirm(*stored, *file, messages))
+        return Outcome::refused(QString());
+    if (Outcome kept = ImportUndo::keepCopy(db, session.appFolder); !kept.ok())
+        return kept;
+    if (!LoftIdentityCheck::write(db, *file, &error))
+        return Outcome::failed(error);
+    return Outcome::done();
+}
+
+} // namespace devires::ClubFile

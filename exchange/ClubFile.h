@@ -1,0 +1,31 @@
+#pragma once
+
+#include "exchange/FixedColumnText.h"
+#include "exchange/LoftIdentity.h"
+#include "support/Outcome.h"
+
+namespace devires {
+
+class Messages;
+struct Session;
+
+// The start that the race-programme and results imports share.
+namespace ClubFile {
+
+// The refusal of a file that is not of the format.
+inline const QString InvalidFormat = QStringLiteral("Ugyldigt filformat.");
+// The refusal of an empty file name.
+inline const QString NoFileName = QStringLiteral("Angiv placering og navn på importfil.");
+
+// Reads the file (a drive letter through the [Drev] map of CONFIG.INI),
+// checks its two header records and the loft identity, asking when it is new
+// or another; then keeps the database as it is as medldata-før-import.mdb
+// and writes the file's identity. Done with the file's records in *records.
+// Refused with InvalidFormat for a bad header and without a text when the
+// user said No (nothing changed either way); Failed with the reason when the
+// file cannot be read, the database has no Generelt row or the copy cannot
+// be made.
+Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records);
+
+} // namespace ClubFile
+} // namespace devires

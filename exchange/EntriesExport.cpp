@@ -1,0 +1,144 @@
+#include "exchange/EntriesExport.h"
+
+#include "exchange/FixedColumnText.h"
+#include "shell/Session.h"
+#include "support/Busy.h"
+#include "support/DriveMap.h"
+#include "support/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace devires {
+
+namespace {
+
+using FixedColumnText::padRight;
+using FixedColumnText::zeroPadded;
+
+QString flag(const Value &v, char16_t letter)
+{
+    return QString(v.toBool() ? QChar(letter) : QChar(u' '));
+}
+
+// A class as its decimal text, a space when Null.
+QString classDigit(const Value &v)
+{
+    return v.isNull() ? QStringLiteral(" ") : QString::number(v.toInt());
+}
+
+QString entryRecord(const Row &r)
+{
+    return QStringLiteral("1") + zeroPadded(r[u"Uge"].toText(), 2) + zeroPadded(r[u"Farvekode"].toText(), 2)
+        + r[u"Ringnummer"].toText() + flag(r[u"Sportsdue"], u'S') + classDigit(r[u"SektionA"])
+        + classDigit(r[u"SektionB"]) + classDigit(r[u"GruppeA"]) + classDigit(r[u"GruppeB"]) + flag(r[u"Pulje"], u'P')
+        + flag(r[u"Elite"], u'E') + flag(r[u"Z_spil"], u'Z') + flag(r[u"R_spil"], u'R')
+        + padRight(r[u"Forening"].toText(), 10) + flag(r[u"DueMarkering"], u'X');
+}
+
+} // namespace
+
+std::optional<QStringList> EntriesExport::lines(Database &db, int week, QString *loftNumber, QString *error)
+{
+    const auto fail = [&] {
+        *error = db.lastError().description;
+        return std::nullopt;
+    };
+    const auto general = db.select(QStringLiteral("SELECT Slagnr, Foreningsnr FROM Generelt ORDER BY rowid LIMIT 1"));
+    if (!general)
+        return fail();
+    if (general->empty()) {
+        *error = QStringLiteral("Tabellen Generelt har ingen række.");
+        return std::nullopt;
+    }
+    const Row &g = general->front();
+    *loftNumber = g[0].isNull() ? QStringLiteral("000") : zeroPadded(g[0].toText(), 3);
+    QStringList out{QStringLiteral("0") + *loftNumber + g[1].toText()};
+
+    // Entries of a race that is not in the programme are not the club's.
+    const auto entries = db.select(
+        QStringLiteral("SELECT Deltagere.* FROM Deltagere INNER JOIN Kapflyvninger ON Deltagere.Uge = Kapflyvninger.Uge"
+                       " AND Deltagere.Farvekode = Kapflyvninger.Farvekode WHERE Deltagere.Uge = ?"
+                       " ORDER BY Deltagere.Farvekode, substr(Deltagere.Ringnummer, -4), Deltagere.Ringnummer"),
+        {week});
+    if (!entries)
+        return fail();
+    for (const Row &r : *entries)
+        out << entryRecord(r);
+    const auto games = db.select(
+        QStringLiteral("SELECT Slagspil.* FROM Slagspil INNER JOIN Kapflyvninger ON Slagspil.Uge = Kapflyvninger.Uge"
+                       " AND Slagspil.Farvekode = Kapflyvninger.Farvekode WHERE Slagspil.Uge = ?"
+                       " ORDER BY Slagspil.Farvekode"),
+        {week});
+    if (!games)
+        return fail();
+    for (const Row &r : *games)
+        out << QStringLiteral("2") + zeroPadded(r[u"Uge"].toText(), 2) + zeroPadded(r[u"Farvekode"].toText(), 2);
+    return out;
+}
+
+Outcome EntriesExport::clearDiskette(const QString &localRoot)
+{
+    const QDir root(localRoot);
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    if (root.entryList(files).isEmpty())
+        return Outcome::done();
+    if (!m_messages.askYesNo(QStringLiteral("Overskriv"), QStringLiteral("Diskette er ikke tom. Ønskes diskette overskrevet?"),
+                             Messages::Yes))
+        return Outcome::refused(QString());
+    // Only the root is cleared; folders on the diskette are not entered.
+    for (const QString &name : root.entryList(files)) {
+        QFile file(root.filePath(name));
+        if (!file.remove())
+            return Outcome::failed(
+                QStringLiteral("Filen %1 kunne ikke slettes. (%2)").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    }
+    return Outcome::done();
+}
+
+Outcome EntriesExport::run(const QString &weekText, const QString &folder)
+{
+    m_fileName.clear();
+    if (weekText.isEmpty())
+        return Outcome::refused(QStringLiteral("Angiv uge."));
+    bool isNumber = false;
+    const int week = weekText.toInt(&isNumber);
+    if (!isNumber || week < 0)
+        return Outcome::refused(QStringLiteral("Angiv uge."));
+    BusyScope busy;
+    m_session.currentWeek = week;
+
+    // The separator of the folder's own kind, so the name shown reads right.
+    const QChar separator = DriveMap::hasDrive(folder) || folder.contains(u'\\') ? u'\\' : u'/';
+    const QString place = folder.endsWith(separator) ? folder : folder + separator;
+    const DriveMap drives = DriveMap::fromConfig(m_session.filePath(QStringLiteral("CONFIG.INI")));
+    QString error;
+    const std::optional<QString> localFolder = drives.toLocal(place);
+    if (!localFolder)
+        return Outcome::failed(DriveMap::notReadyText(place.front()));
+    if (!QFileInfo(*localFolder).isDir())
+        return Outcome::failed(QStringLiteral("Mappen %1 findes ikke.").arg(place));
+    if (place.toUpper() == QLatin1String("A:\\")) {
+        if (Outcome cleared = clearDiskette(*localFolder); !cleared.ok())
+            return cleared;
+    }
+
+    QString loftNumber;
+    const std::optional<QStringList> records = lines(m_session.memberDb, week, &loftNumber, &error);
+    if (!records)
+        return Outcome::failed(error);
+    const QString name = QStringLiteral("ANM") + loftNumber + zeroPadded(QString::number(week), 2) + QStringLiteral(".TXT");
+    m_fileName = place + name;
+    const QString target = QDir(*localFolder).filePath(name);
+    if (QFileInfo::exists(target)
+        && !m_messages.askYesNo(QStringLiteral("Overskriv"),
+                                QStringLiteral("Filen ") + m_fileName + QStringLiteral(" findes allerede. Ønskes filen overskrevet?"),
+                                Messages::Yes))
+        return Outcome::refused(QString());
+    if (!FixedColumnText::writeWhole(target, FixedColumnText::compose(*records), &error))
+        return Outcome::failed(error);
+    return Outcome::done(QStringLiteral("Eksport færdig. Data eksporteret til ") + m_fileName + u'.');
+}
+
+} // namespace devires

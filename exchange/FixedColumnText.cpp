@@ -1,0 +1,111 @@
+#include "exchange/FixedColumnText.h"
+
+#include "support/AppFolder.h"
+#include "support/Cp1252.h"
+#include "support/DriveMap.h"
+#include "support/FileReplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace devires::FixedColumnText {
+
+QList<FixedRecord> parse(const QByteArray &bytes)
+{
+    QList<FixedRecord> records;
+    qsizetype start = 0;
+    int line = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            continue;
+        records.append(FixedRecord(Cp1252::decode(bytes.mid(start, i - start)), ++line));
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        records.append(FixedRecord(Cp1252::decode(bytes.mid(start)), ++line));
+    return records;
+}
+
+QByteArray compose(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += Cp1252::encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::optional<QString> localPath(const QString &fileName, const DriveMap &drives, QString *error)
+{
+    const std::optional<QString> local = drives.toLocal(fileName);
+    if (!local) {
+        *error = DriveMap::notReadyText(fileName.front());
+        return std::nullopt;
+    }
+    if (QFileInfo::exists(*local))
+        return local;
+    const QFileInfo info(*local);
+    return AppFolder::filePath(AppFolder::withSlash(info.path()), info.fileName());
+}
+
+bool readFile(const QString &localPath, QByteArray *bytes, QString *error)
+{
+    QFile file(localPath);
+    if (!QFileInfo(localPath).isFile()) {
+        *error = QStringLiteral("Filen %1 findes ikke.").arg(QDir::toNativeSeparators(localPath));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Filen %1 kan ikke læses. (%2)").arg(QDir::toNativeSeparators(localPath), file.errorString());
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("Filen %1 kan ikke læses. (%2)").arg(QDir::toNativeSeparators(localPath), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeWhole(const QString &localPath, const QByteArray &bytes, QString *error)
+{
+    const QString beside = localPath + QStringLiteral(".ny");
+    QFile file(beside);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(beside), file.errorString());
+        return false;
+    }
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString why = file.errorString();
+    file.close();
+    if (!written) {
+        *error = QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(QDir::toNativeSeparators(beside), why);
+        QFile::remove(beside);
+        return false;
+    }
+    if (!replaceFile(beside, localPath, error)) {
+        QFile::remove(beside);
+        return false;
+    }
+    return true;
+}
+
+QString padRight(const QString &text, int width)
+{
+    return text.size() >= width ? text : text + QString(width - text.size(), u' ');
+}
+
+QString zeroPadded(const QString &text, int digits)
+{
+    bool whole = false;
+    const qint64 n = text.toLongLong(&whole);
+    if (!whole || n < 0 || text.contains(u' ') || text.startsWith(u'+'))
+        return text;
+    return QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
+}
+
+} // namespace devires::FixedColumnText

@@ -1,0 +1,154 @@
+#include "ExchangeFixture.h"
+
+#include "exchange/EntriesExport.h"
+#include "exchange/ProgrammeImport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class EntriesExportTest : public ExchangeFixture {
+protected:
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        // Drives C: and A: are folders of the test.
+        QDir(dir.path()).mkpath(u"c/Data"_s);
+        QDir(dir.path()).mkpath(u"a"_s);
+        writeFile({u"[Drev]"_s, u"A="_s + dir.filePath(u"a"_s), u"C="_s + dir.filePath(u"c"_s)}, u"CONFIG.INI"_s);
+    }
+    QByteArray read(const QString &relative)
+    {
+        QFile file(dir.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    Outcome exportWeek(const QString &week, const QString &folder, ScriptedMessages &answers)
+    {
+        return EntriesExport(session, answers).run(week, folder);
+    }
+};
+
+// The round trip: a programme is imported, pigeons are entered with games,
+// and the file exported is the one written here by hand, byte for byte.
+TEST_F(EntriesExportTest, RoundTripGivesTheFileByteForByte)
+{
+    const QString race = u"01500000200000100002010003005000050"_s; // station to the end
+    ASSERT_TRUE(ProgrammeImport(session, messages)
+                    .run(programme({u"40150123456Hamborg"_s, u"51891"_s + race.left(3) + u"150515"_s + u"0730L"_s
+                                        + u"XXXX    "_s + race.mid(3),
+                                    u"51892"_s + u"015150515"_s + u"0730L        "_s + race.mid(3),
+                                    u"6049-20-0010AX"_s, u"6050-20-0020UX"_s, u"6050-20-0030XX"_s}),
+                         false)
+                    .ok())
+        << messages.texts().join(u'|').toStdString();
+    ASSERT_EQ(count(u"Kapflyvninger"_s), 2);
+    const auto enter = [&](const char *values) {
+        exec(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer, Sportsdue, SektionA, SektionB, GruppeA, GruppeB,"
+             " Pulje, Elite, Z_spil, R_spil, Forening, DueMarkering) VALUES (%1)"_s.arg(QString::fromUtf8(values)));
+    };
+    enter("18, '91', '050-20-0030', -1, 2, NULL, 1, NULL, -1, 0, -1, 0, 'ØSTER', -1");
+    enter("18, '91', '049-20-0010', 0, NULL, NULL, NULL, NULL, 0, 0, 0, 0, NULL, 0");
+    enter("18, '92', '050-20-0020', 0, NULL, 3, NULL, 6, 0, -1, 0, -1, 'ABCDEFGHIJKL', 0");
+    enter("18, '95', '050-20-0020', 0, NULL, NULL, NULL, NULL, 0, 0, 0, 0, NULL, 0"); // no such race
+    enter("19, '91', '050-20-0020', 0, NULL, NULL, NULL, NULL, 0, 0, 0, 0, NULL, 0"); // another week
+    exec(u"INSERT INTO Slagspil VALUES (18, '92'), (18, '95'), (19, '91')"_s);
+
+    const Outcome o = exportWeek(u"18"_s, u"C:\\Data"_s, messages);
+    ASSERT_TRUE(o.ok()) << o.message().toStdString();
+    EXPECT_EQ(o.text, u"Eksport færdig. Data eksporteret til C:\\Data\\ANM00718.TXT."_s);
+    EXPECT_EQ(o.icon, Messages::Icon::Information);
+    EXPECT_EQ(session.currentWeek, 18);
+    const QByteArray expected = "00070123\r\n"
+                                "11891049-20-0010                    \r\n"
+                                "11891050-20-0030S2 1 P Z \xd8STER     X\r\n"
+                                "11892050-20-0020  3 6 E RABCDEFGHIJKL \r\n"
+                                "21892\r\n";
+    EXPECT_EQ(read(u"c/Data/ANM00718.TXT"_s), expected);
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"c/Data/ANM00718.TXT.ny"_s)));
+}
+
+TEST_F(EntriesExportTest, NamesWeeksAndTheLoftNumber)
+{
+    const struct {
+        const char *why;
+        const char *sql;
+        QString week;
+        QString file;
+        QByteArray content;
+    } cases[] = {
+        {"a week without entries gives the header alone", "", u"30"_s, u"c/Data/ANM00730.TXT"_s, "00070123\r\n"},
+        {"week 7 typed as one digit", "INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (7, '91');"
+                                      "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (7, '91', '050-20-0010')",
+         u"7"_s, u"c/Data/ANM00707.TXT"_s, "00070123\r\n10791050-20-0010                    \r\n"},
+        {"a loft number stored as 7", "UPDATE Generelt SET Slagnr = '7'", u"30"_s, u"c/Data/ANM00730.TXT"_s, "00070123\r\n"},
+        {"a Null loft number and club", "UPDATE Generelt SET Slagnr = NULL, Foreningsnr = NULL", u"30"_s,
+         u"c/Data/ANM00030.TXT"_s, "0000\r\n"},
+    };
+    for (const auto &c : cases) {
+        for (const QString &sql : QString::fromUtf8(c.sql).split(u';', Qt::SkipEmptyParts))
+            exec(sql);
+        const Outcome o = exportWeek(c.week, u"C:\\Data\\"_s, messages);
+        ASSERT_TRUE(o.ok()) << c.why << ": " << o.message().toStdString();
+        EXPECT_EQ(read(c.file), c.content) << c.why;
+        QFile::remove(dir.filePath(c.file));
+    }
+    EXPECT_EQ(exportWeek(QString(), u"C:\\Data"_s, messages).text, u"Angiv uge."_s);
+}
+
+TEST_F(EntriesExportTest, AnExistingFileIsReplacedOnlyAfterYes)
+{
+    writeBytes("gammel", u"c/Data/ANM00720.TXT"_s);
+    ScriptedMessages no({Messages::No});
+    const Outcome refused = exportWeek(u"20"_s, u"C:\\Data"_s, no);
+    EXPECT_EQ(refused.status, Outcome::Status::Refused);
+    ASSERT_EQ(no.shown().size(), 1);
+    EXPECT_EQ(no.shown()[0].title, u"Overskriv"_s);
+    EXPECT_EQ(no.shown()[0].text, u"Filen C:\\Data\\ANM00720.TXT findes allerede. Ønskes filen overskrevet?"_s);
+    EXPECT_EQ(no.shown()[0].defaultButton, Messages::Yes);
+    EXPECT_EQ(read(u"c/Data/ANM00720.TXT"_s), QByteArray("gammel"));
+
+    ScriptedMessages yes({Messages::Yes});
+    ASSERT_TRUE(exportWeek(u"20"_s, u"C:\\Data"_s, yes).ok());
+    EXPECT_TRUE(read(u"c/Data/ANM00720.TXT"_s).startsWith("00070123\r\n1209"));
+}
+
+TEST_F(EntriesExportTest, TheRootOfADisketteIsEmptiedAfterYes)
+{
+    // An empty diskette asks nothing.
+    ScriptedMessages quiet;
+    ASSERT_TRUE(exportWeek(u"20"_s, u"a:\\"_s, quiet).ok());
+    EXPECT_TRUE(quiet.shown().isEmpty());
+
+    QDir(dir.path()).mkpath(u"a/Mappe"_s);
+    writeBytes("x", u"a/Mappe/inde.txt"_s);
+    ScriptedMessages no({Messages::No});
+    EXPECT_EQ(exportWeek(u"21"_s, u"A:\\"_s, no).status, Outcome::Status::Refused);
+    ASSERT_EQ(no.shown().size(), 1);
+    EXPECT_EQ(no.shown()[0].text, u"Diskette er ikke tom. Ønskes diskette overskrevet?"_s);
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"a/ANM00720.TXT"_s)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"a/ANM00721.TXT"_s)));
+
+    ScriptedMessages yes({Messages::Yes});
+    ASSERT_TRUE(exportWeek(u"21"_s, u"A:\\"_s, yes).ok());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"a/ANM00720.TXT"_s)));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"a/ANM00721.TXT"_s)));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"a/Mappe/inde.txt"_s))); // folders are not entered
+
+    // A subfolder of A: is no diskette.
+    ScriptedMessages sub;
+    ASSERT_TRUE(exportWeek(u"21"_s, u"A:\\Mappe"_s, sub).ok());
+    EXPECT_TRUE(sub.shown().isEmpty());
+}
+
+TEST_F(EntriesExportTest, AFailedWriteLeavesTheOldFile)
+{
+    writeBytes("gammel", u"c/Data/ANM00720.TXT"_s);
+    // A folder in the way of the file beside the target makes the write fail.
+    QDir(dir.path()).mkpath(u"c/Data/ANM00720.TXT.ny/x"_s);
+    ScriptedMessages yes({Messages::Yes});
+    const Outcome o = exportWeek(u"20"_s, u"C:\\Data"_s, yes);
+    EXPECT_EQ(o.status, Outcome::Status::Failed);
+    EXPECT_EQ(read(u"c/Data/ANM00720.TXT"_s), QByteArray("gammel"));
+}
+
+} // namespace
