@@ -14,6 +14,10 @@
 #include "database/Repair.h"
 #include "entry/EntryColumns.h"
 #include "entry/RaceState.h"
+#include "exchange/EntriesExport.h"
+#include "exchange/ImportUndo.h"
+#include "exchange/ProgrammeImport.h"
+#include "exchange/ResultsImport.h"
 #include "support/AppFolder.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/ProgramIcon.h"
@@ -88,6 +92,16 @@ const char usageText[] =
     "                prepare a report as the print window does (KIND: anmeld,\n"
     "                regnskab, journal, statistik) and write it as a PDF, or the\n"
     "                rows its layout receives as CSV\n"
+    "  import-programme FILE [--season-start]\n"
+    "                import the club program's race-programme file (A:\\ paths\n"
+    "                through [Drev]); --season-start also clears every entry,\n"
+    "                loft game and race comment (asks; needs --yes)\n"
+    "  import-results FILE\n"
+    "                replace the results by those of the club program's file\n"
+    "  export --week W --to DIR\n"
+    "                write the week's entries file ANM<loft><week>.TXT into DIR\n"
+    "  undo-import   put medldata-før-import.mdb, the database as it was before\n"
+    "                the last import, back in place (asks; needs --yes)\n"
     "\n"
     "  --folder DIR  the program folder (default: the installed program folder)\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
@@ -368,6 +382,78 @@ int cmdCounts(Context &c)
     return 0;
 }
 
+// Opens the database as every command does; false, after telling, when it
+// could not.
+bool openDatabase(Context &c, int &rc)
+{
+    const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
+    if (c.session.memberDb.isOpen())
+        return true;
+    rc = report(c, opened);
+    return false;
+}
+
+// Runs an import of the file named by the one argument on the open database.
+int runImport(Context &c, const std::function<Outcome(const QString &file)> &import)
+{
+    if (c.args.size() != 1 || c.args.first().startsWith(QLatin1String("--")))
+        return usage(c.err);
+    int rc = 1;
+    if (!openDatabase(c, rc))
+        return rc;
+    const Outcome outcome = import(c.args.first());
+    if (outcome.ok())
+        c.out << "imported " << c.args.first() << '\n';
+    else if (outcome.message().isEmpty())
+        c.err << "Fejl: nothing was imported\n";
+    return report(c, outcome);
+}
+
+int cmdImportProgramme(Context &c)
+{
+    const bool seasonStart = c.args.removeAll(QStringLiteral("--season-start")) > 0;
+    return runImport(c, [&](const QString &file) { return ProgrammeImport(c.session, c.messages).run(file, seasonStart); });
+}
+
+int cmdImportResults(Context &c)
+{
+    return runImport(c, [&](const QString &file) { return ResultsImport(c.session, c.messages).run(file); });
+}
+
+int cmdExport(Context &c)
+{
+    QString week, folder;
+    for (int i = 0; i < c.args.size(); ++i) {
+        const QString &a = c.args[i];
+        if (a == QLatin1String("--week") && i + 1 < c.args.size())
+            week = c.args[++i];
+        else if (a == QLatin1String("--to") && i + 1 < c.args.size())
+            folder = c.args[++i];
+        else
+            return usage(c.err);
+    }
+    // As the window's week box, which takes digits only.
+    if (week.isEmpty() || folder.isEmpty() || !std::all_of(week.begin(), week.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+        return usage(c.err);
+    int rc = 1;
+    if (!openDatabase(c, rc))
+        return rc;
+    const Outcome outcome = EntriesExport(c.session, c.messages).run(week, folder);
+    if (!outcome.ok() && outcome.message().isEmpty())
+        c.err << "Fejl: nothing was exported\n";
+    return report(c, outcome);
+}
+
+int cmdUndoImport(Context &c)
+{
+    if (!c.args.isEmpty())
+        return usage(c.err);
+    const Outcome outcome = ImportUndo::undo(c.session, c.messages);
+    if (!outcome.ok() && outcome.message().isEmpty())
+        c.err << "Fejl: nothing was changed\n";
+    return report(c, outcome);
+}
+
 const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
@@ -385,6 +471,10 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("history"), {cmdHistory}},
         {QStringLiteral("retire"), {cmdRetire}},
         {QStringLiteral("report"), {cmdReport, true}},
+        {QStringLiteral("import-programme"), {cmdImportProgramme}},
+        {QStringLiteral("import-results"), {cmdImportResults}},
+        {QStringLiteral("export"), {cmdExport}},
+        {QStringLiteral("undo-import"), {cmdUndoImport}},
     };
     return table;
 }

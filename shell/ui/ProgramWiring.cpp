@@ -2,6 +2,9 @@
 
 #include "backup/ui/BackupWindow.h"
 #include "entry/ui/AnmeldWindow.h"
+#include "exchange/ui/EksportWindow.h"
+#include "exchange/ui/ImportWindow.h"
+#include "exchange/ui/SlaginfoWindow.h"
 #include "register/ui/DuebestWindow.h"
 #include "reports/ui/UdskrivWindow.h"
 #include "shell/Session.h"
@@ -24,6 +27,17 @@ void openBackupWindow(Main &main, Backup::Mode mode)
         main.close();
 }
 
+// The windows of the club program's files and the loft identity are modal;
+// open entry windows follow an import through the change notices.
+template<typename Window>
+void openModal(Main &main)
+{
+    Window window(main.session(), main.messages(), &main);
+    window.exec();
+    // An undone import reopened the database.
+    main.refreshDatabaseActions();
+}
+
 } // namespace
 
 void WireProgram(Main &main)
@@ -34,6 +48,7 @@ void WireProgram(Main &main)
     main.setEntryWindowFactory(CreateEntryWindow);
     main.wire(m.mnuSlag, [&main] { main.openEntryWindow(); });
     main.wire(m.mnuDuebestand, [&main] { Duebest::showIn(main); });
+    main.wire(m.mnuSlaginfo, [&main] { openModal<Slaginfo>(main); });
 
     // Filer
     main.wire(m.mnuUdskriv, [&main] { OpenPrintWindow(main); });
@@ -41,11 +56,8 @@ void WireProgram(Main &main)
     main.wire(m.mnuOpgrader, [&main] { main.upgradeDatabase(); });
     main.wire(m.mnuGemBackup, [&main] { openBackupWindow(main, Backup::Mode::Save); });
     main.wire(m.mnuLaesBackup, [&main] { openBackupWindow(main, Backup::Mode::Restore); });
-
-    // Not wired yet, so disabled: their windows are still to come.
-    //   mnuImporter    the import from the club program
-    //   mnuEksporter   the export to the club program
-    //   mnuSlaginfo    the loft identification
+    main.wire(m.mnuImporter, [&main] { openModal<Import>(main); });
+    main.wire(m.mnuEksporter, [&main] { openModal<Eksport>(main); });
 }
 
 } // namespace devires

@@ -114,8 +114,8 @@ void MainWindowTest::menus_data()
                            << QStringList{u"mnuPrinterSetup|Indstil &printer|1"_s,
                                           u"mnuUdskriv|&Udskriv|1"_s,
                                           u"-"_s,
-                                          u"mnuImporter|&Importer fra Foreningsprogram|0"_s,
-                                          u"mnuEksporter|&Eksporter til Foreningsprogram|0"_s,
+                                          u"mnuImporter|&Importer fra Foreningsprogram|1"_s,
+                                          u"mnuEksporter|&Eksporter til Foreningsprogram|1"_s,
                                           u"-"_s,
                                           u"mnuGemBackup|&Gem backup|1"_s,
                                           u"mnuLæsBackup|&Læs backup|1"_s,
@@ -125,7 +125,7 @@ void MainWindowTest::menus_data()
                                           u"mnuAfslut|&Afslut|1"_s};
     QTest::newRow("Vis") << u"mnuVis"_s << u"&Vis"_s
                          << QStringList{u"mnuSlag|&Anmeldelser|1"_s, u"mnuDuebestand|&Duebestand|1"_s,
-                                        u"mnuSlaginfo|&Slaginfo|0"_s};
+                                        u"mnuSlaginfo|&Slaginfo|1"_s};
     QTest::newRow("Vindue") << u"mnuVindue"_s << u"Vi&ndue"_s
                             << QStringList{u"mnuFordelLodret|Fordel &lodret|1"_s,
                                            u"mnuFordelVandret|Fordel &vandret|1"_s, u"mnuOverlap|&Overlap|1"_s,
@@ -431,12 +431,12 @@ void MainWindowTest::entriesFollowTheDatabase_data()
     QTest::newRow("Opgrader rebuilds the open database") << u"mnuOpgrader"_s << true << false;
     QTest::newRow("Anmeldelser shows the database") << u"mnuSlag"_s << true << false;
     QTest::newRow("Udskriv prints from the database") << u"mnuUdskriv"_s << true << false;
-    QTest::newRow("Importer: not wired yet") << u"mnuImporter"_s << false << false;
-    QTest::newRow("Eksporter: not wired yet") << u"mnuEksporter"_s << false << false;
+    QTest::newRow("Importer fills the open database") << u"mnuImporter"_s << true << false;
+    QTest::newRow("Eksporter reads the open database") << u"mnuEksporter"_s << true << false;
     QTest::newRow("Gem backup saves the open database") << u"mnuGemBackup"_s << true << false;
     QTest::newRow("Læs backup replaces the open database") << u"mnuLæsBackup"_s << true << false;
     QTest::newRow("Duebestand lists the pigeons") << u"mnuDuebestand"_s << true << false;
-    QTest::newRow("Slaginfo: not wired yet") << u"mnuSlaginfo"_s << false << false;
+    QTest::newRow("Slaginfo shows the open database") << u"mnuSlaginfo"_s << true << false;
 }
 
 // The database closes and opens again as after a failed and a successful

@@ -1,0 +1,108 @@
+#include "tests/cli/CliRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ExchangeFolder {
+    ExchangeFolder()
+    {
+        EXPECT_EQ(run({u"init"_s}).rc, 0);
+        QDir(dir.path()).mkdir(u"ud"_s);
+    }
+    CliRun run(QStringList args) const { return runCliCaptured(QStringList{u"--folder"_s, dir.path()} + args); }
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString query(const QString &sql) const { return run({u"query"_s, sql}).out; }
+
+    QTemporaryDir dir;
+};
+
+const QByteArray Programme = "0    0123Brevdueforeningen \xd8st\r\n"
+                             "1007Hansens Slag\r\n"
+                             "52091001150515073000000000000015000000200000100\r\n"
+                             "6050-20-0010AX\r\n";
+
+TEST(ExchangeCli, ImportExportAndUndo)
+{
+    ExchangeFolder f;
+    const QString file = f.write(u"SLAG007.TXT"_s, Programme);
+    // A database without identity asks; the default answer is No.
+    CliRun r = f.run({u"import-programme"_s, file});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err.count(u"Slag er ikke tidligere identificeret."_s), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(u"Fejl: nothing was imported\n"_s)) << r.err.toStdString();
+
+    r = f.run({u"--yes"_s, u"import-programme"_s, file});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"imported "_s + file + u'\n');
+    EXPECT_EQ(f.query(u"SELECT Foreningsnavn, Ringnummer FROM Generelt, Duer"_s),
+              u"Foreningsnavn,Ringnummer\nBrevdueforeningen Øst,050-20-0010\n"_s);
+
+    ASSERT_EQ(f.run({u"query"_s, u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0010')"_s}).rc, 0);
+    r = f.run({u"export"_s, u"--week"_s, u"20"_s, u"--to"_s, f.dir.filePath(u"ud"_s)});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QString exported = f.dir.filePath(u"ud/ANM00720.TXT"_s);
+    EXPECT_EQ(r.out, u"Eksport færdig. Data eksporteret til "_s + exported + u".\n"_s);
+    QFile out(exported);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("00070123\r\n12091050-20-0010                    \r\n"));
+
+    // The undo asks, No by default; --yes puts the database from before the import back.
+    EXPECT_EQ(f.run({u"undo-import"_s}).rc, 1);
+    r = f.run({u"--yes"_s, u"undo-import"_s});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(f.query(u"SELECT count(*) AS n FROM Duer"_s), u"n\n0\n"_s);
+    EXPECT_EQ(f.query(u"SELECT count(*) AS n FROM Generelt WHERE Slagnr IS NULL"_s), u"n\n1\n"_s);
+}
+
+TEST(ExchangeCli, RefusalsAndUsage)
+{
+    ExchangeFolder f;
+    const QString bad = f.write(u"BAD.TXT"_s, "0    0123Klub\r\n");
+    CliRun r = f.run({u"--yes"_s, u"import-programme"_s, bad});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, u"Fejl: Ugyldigt filformat.\n"_s);
+    r = f.run({u"--yes"_s, u"import-results"_s, bad});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, u"Fejl: Ugyldigt filformat.\n"_s);
+
+    const QString results = f.write(u"RES.TXT"_s, Programme.left(Programme.indexOf("5209")) 
+                                                       + "920911234,56123150456007    1   12    3  250   10 1200   8000100012,34567\r\n");
+    r = f.run({u"--yes"_s, u"import-results"_s, results});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(f.query(u"SELECT count(*) AS n FROM Statistik"_s), u"n\n1\n"_s);
+
+    // Season start asks once more; without --yes nothing is cleared.
+    f.run({u"query"_s, u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0010')"_s});
+    r = f.run({u"import-programme"_s, f.write(u"SLAG007.TXT"_s, Programme), u"--season-start"_s});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(u"Ved sæsonstart slettes alle anmeldelser"_s)) << r.err.toStdString();
+    EXPECT_EQ(f.query(u"SELECT count(*) AS n FROM Deltagere"_s), u"n\n1\n"_s);
+
+    const struct {
+        const char *why;
+        QStringList args;
+    } usage[] = {
+        {"import without a file", {u"import-programme"_s}},
+        {"two files", {u"import-results"_s, u"a"_s, u"b"_s}},
+        {"export without a folder", {u"export"_s, u"--week"_s, u"20"_s}},
+        {"a week that is no number", {u"export"_s, u"--week"_s, u"2x"_s, u"--to"_s, u"."_s}},
+        {"undo with an argument", {u"undo-import"_s, u"x"_s}},
+    };
+    for (const auto &c : usage)
+        EXPECT_EQ(f.run(c.args).rc, 2) << c.why;
+}
+
+} // namespace
