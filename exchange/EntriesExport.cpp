@@ -28,13 +28,14 @@ QString classDigit(const Value &v)
     return v.isNull() ? QStringLiteral(" ") : QString::number(v.toInt());
 }
 
-QString entryRecord(const Row &r)
+// The columns of an entry record, in the order of the select below.
+QString entryRecord(const Statement &r)
 {
-    return QStringLiteral("1") + zeroPadded(r[u"Uge"].toText(), 2) + zeroPadded(r[u"Farvekode"].toText(), 2)
-        + r[u"Ringnummer"].toText() + flag(r[u"Sportsdue"], u'S') + classDigit(r[u"SektionA"])
-        + classDigit(r[u"SektionB"]) + classDigit(r[u"GruppeA"]) + classDigit(r[u"GruppeB"]) + flag(r[u"Pulje"], u'P')
-        + flag(r[u"Elite"], u'E') + flag(r[u"Z_spil"], u'Z') + flag(r[u"R_spil"], u'R')
-        + padRight(r[u"Forening"].toText(), 10) + flag(r[u"DueMarkering"], u'X');
+    return QStringLiteral("1") + zeroPadded(r.value(0).toText(), 2) + zeroPadded(r.value(1).toText(), 2)
+        + r.value(2).toText() + flag(r.value(3), u'S') + classDigit(r.value(4)) + classDigit(r.value(5))
+        + classDigit(r.value(6)) + classDigit(r.value(7)) + flag(r.value(8), u'P') + flag(r.value(9), u'E')
+        + flag(r.value(10), u'Z') + flag(r.value(11), u'R') + padRight(r.value(12).toText(), 10)
+        + flag(r.value(13), u'X');
 }
 
 } // namespace
@@ -57,24 +58,26 @@ std::optional<QStringList> EntriesExport::lines(Database &db, int week, QString 
     QStringList out{QStringLiteral("0") + *loftNumber + g[1].toText()};
 
     // Entries of a race that is not in the programme are not the club's.
-    const auto entries = db.select(
-        QStringLiteral("SELECT Deltagere.* FROM Deltagere INNER JOIN Kapflyvninger ON Deltagere.Uge = Kapflyvninger.Uge"
-                       " AND Deltagere.Farvekode = Kapflyvninger.Farvekode WHERE Deltagere.Uge = ?"
-                       " ORDER BY Deltagere.Farvekode, substr(Deltagere.Ringnummer, -4), Deltagere.Ringnummer"),
-        {week});
-    if (!entries)
-        return fail();
-    for (const Row &r : *entries)
-        out << entryRecord(r);
-    const auto games = db.select(
-        QStringLiteral("SELECT Slagspil.* FROM Slagspil INNER JOIN Kapflyvninger ON Slagspil.Uge = Kapflyvninger.Uge"
-                       " AND Slagspil.Farvekode = Kapflyvninger.Farvekode WHERE Slagspil.Uge = ?"
-                       " ORDER BY Slagspil.Farvekode"),
-        {week});
-    if (!games)
-        return fail();
-    for (const Row &r : *games)
-        out << QStringLiteral("2") + zeroPadded(r[u"Uge"].toText(), 2) + zeroPadded(r[u"Farvekode"].toText(), 2);
+    Statement entries = db.prepare(QStringLiteral(
+        "SELECT d.Uge, d.Farvekode, d.Ringnummer, d.Sportsdue, d.SektionA, d.SektionB, d.GruppeA, d.GruppeB, d.Pulje,"
+        " d.Elite, d.Z_spil, d.R_spil, d.Forening, d.DueMarkering FROM Deltagere AS d INNER JOIN Kapflyvninger AS k"
+        " ON d.Uge = k.Uge AND d.Farvekode = k.Farvekode WHERE d.Uge = ?"
+        " ORDER BY d.Farvekode, substr(d.Ringnummer, -4), d.Ringnummer"));
+    entries.bind(1, week);
+    while (entries.next())
+        out << entryRecord(entries);
+    Statement games = db.prepare(QStringLiteral(
+        "SELECT s.Uge, s.Farvekode FROM Slagspil AS s INNER JOIN Kapflyvninger AS k"
+        " ON s.Uge = k.Uge AND s.Farvekode = k.Farvekode WHERE s.Uge = ? ORDER BY s.Farvekode"));
+    games.bind(1, week);
+    while (games.next())
+        out << QStringLiteral("2") + zeroPadded(games.value(0).toText(), 2) + zeroPadded(games.value(1).toText(), 2);
+    for (const Statement *st : {&entries, &games}) {
+        if (!st->isValid() || st->error()) {
+            *error = st->error().description;
+            return std::nullopt;
+        }
+    }
     return out;
 }
 
