@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace devires {
 
@@ -131,6 +132,10 @@ Outcome EntriesExport::run(const QString &weekText, const QString &folder)
     const std::optional<QStringList> records = lines(m_session.memberDb, week, &loftNumber, &error);
     if (!records)
         return Outcome::failed(error);
+    // The loft number comes from a file; it must not lead the file elsewhere.
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]|^\\.\\.?$"));
+    if (loftNumber.contains(unsafe))
+        return Outcome::failed(QStringLiteral("Slagnummeret \"%1\" kan ikke bruges i et filnavn.").arg(loftNumber));
     const QString name = QStringLiteral("ANM") + loftNumber + zeroPadded(QString::number(week), 2) + QStringLiteral(".TXT");
     m_fileName = place + name;
     const QString target = QDir(*localFolder).filePath(name);

@@ -93,6 +93,12 @@ TEST_F(EntriesExportTest, NamesWeeksAndTheLoftNumber)
         QFile::remove(dir.filePath(c.file));
     }
     EXPECT_EQ(exportWeek(QString(), u"C:\\Data"_s, messages).text, u"Angiv uge."_s);
+    // A loft number from a file never leads the file into another folder.
+    exec(u"UPDATE Generelt SET Slagnr = '../'"_s);
+    const Outcome unsafe = exportWeek(u"30"_s, u"C:\\Data"_s, messages);
+    EXPECT_EQ(unsafe.status, Outcome::Status::Failed);
+    EXPECT_EQ(unsafe.text, u"Slagnummeret \"../\" kan ikke bruges i et filnavn."_s);
+    EXPECT_EQ(QDir(dir.filePath(u"c"_s)).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(EntriesExportTest, AnExistingFileIsReplacedOnlyAfterYes)
