@@ -8,7 +8,6 @@
 #include "support/FileNames.h"
 #include "support/FileReplace.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>

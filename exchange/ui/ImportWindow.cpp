@@ -5,6 +5,7 @@
 #include "exchange/ProgrammeImport.h"
 #include "exchange/ResultsImport.h"
 #include "shell/Session.h"
+#include "support/DriveMap.h"
 #include "support/IniFile.h"
 #include "support/Messages.h"
 
@@ -30,13 +31,16 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
     return b;
 }
 
-std::optional<QString> standardFileDialog(QWidget *parent, const QString &preset, const QString &filter)
+std::optional<QString> standardFileDialog(QWidget *parent, const DriveMap &drives, const QString &preset,
+                                          const QString &filter)
 {
+    // The dialog knows no drive letters: it starts where the drive is mapped.
+    const QString local = drives.toLocal(preset).value_or(QString());
     // The save style takes the name of a file that does not exist.
-    QFileDialog dialog(parent, QString(), preset, filter);
+    QFileDialog dialog(parent, QString(), local, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(preset);
+    dialog.selectFile(local);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
@@ -50,7 +54,9 @@ Import::Import(Session &session, Messages &messages, QWidget *parent)
     setObjectName(QStringLiteral("Import"));
     setWindowTitle(QStringLiteral("Import"));
     setModal(true);
-    m_chooseFile = [this](const QString &preset, const QString &filter) { return standardFileDialog(this, preset, filter); };
+    m_chooseFile = [this](const QString &preset, const QString &filter) {
+        return standardFileDialog(this, DriveMap::fromConfig(m_session.filePath(QStringLiteral("CONFIG.INI"))), preset, filter);
+    };
 
     txtFilename = new QLineEdit(this);
     txtFilename->setObjectName(QStringLiteral("txtFilename"));
