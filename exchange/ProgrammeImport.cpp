@@ -28,7 +28,7 @@ bool wholeNumber(const QString &text, int *n)
 
 QString badValue(const FixedRecord &r, const QString &field, const QString &characters)
 {
-    return QStringLiteral("Linje %1: Feltet %2 kan ikke have værdien \"%3\".").arg(r.lineNumber()).arg(field, characters);
+    return RecordWriter::badValue(r.lineNumber(), field, characters);
 }
 
 // The five limits of a marking-limit record into the one Markering row.

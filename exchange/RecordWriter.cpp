@@ -41,7 +41,7 @@ bool RecordWriter::raw(const QString &field, const QString &characters)
         return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, field));
     const std::optional<Value> value = convertRaw(characters, *def);
     if (!value)
-        return fail(QStringLiteral("Linje %1: Feltet %2 kan ikke have værdien \"%3\".").arg(m_line).arg(field, characters));
+        return fail(badValue(m_line, field, characters));
     set(field, *value);
     return true;
 }
@@ -97,6 +97,11 @@ bool RecordWriter::updateFirst(const QString &whereField, const Value &whereValu
     if (m_db.changes() == 0)
         return fail(QStringLiteral("Linje %1: Tabellen %2 har ingen række at rette.").arg(m_line).arg(m_table));
     return true;
+}
+
+QString RecordWriter::badValue(int line, const QString &field, const QString &characters)
+{
+    return QStringLiteral("Linje %1: Feltet %2 kan ikke have værdien \"%3\".").arg(line).arg(field, characters);
 }
 
 bool RecordWriter::fail(const QString &text)

@@ -42,6 +42,9 @@ public:
     // Why the last call failed, naming the line of the record.
     const QString &error() const { return m_error; }
 
+    // The description of a value that a field cannot take.
+    static QString badValue(int line, const QString &field, const QString &characters);
+
 private:
     const ColumnDef *column(const QString &field);
     Statement &statement(const QString &key, const QString &sql);

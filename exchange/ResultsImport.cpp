@@ -33,9 +33,7 @@ bool setDecimal(RecordWriter &w, const FixedRecord &r, const QString &field, con
 {
     const std::optional<Value> v = decimal(whole, decimals);
     if (!v) {
-        *error = QStringLiteral("Linje %1: Feltet %2 kan ikke have værdien \"%3,%4\".")
-                     .arg(r.lineNumber())
-                     .arg(field, whole, decimals);
+        *error = RecordWriter::badValue(r.lineNumber(), field, whole + u',' + decimals);
         return false;
     }
     w.set(field, *v);
@@ -72,9 +70,7 @@ bool result(RecordWriter &w, const FixedRecord &r, QString *error)
         if (points.at(5) != u','
             || !setDecimal(w, r, QStringLiteral("Sektionspoint"), points.left(5), points.mid(6), error)) {
             if (error->isEmpty())
-                *error = QStringLiteral("Linje %1: Feltet Sektionspoint kan ikke have værdien \"%2\".")
-                             .arg(r.lineNumber())
-                             .arg(points);
+                *error = RecordWriter::badValue(r.lineNumber(), QStringLiteral("Sektionspoint"), points);
             return false;
         }
     }
