@@ -281,8 +281,9 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
         LoadSettings(db, m_session.settings, m_messages);
     switch (end.kind) {
     case BodyEnd::Kind::Done:
-        Q_EMIT m_session.notices.pigeonsChanged();
+        // The week first, as the old program did; then the lists of pigeons.
         Q_EMIT m_session.notices.racesChanged();
+        Q_EMIT m_session.notices.pigeonsChanged();
         return Outcome::done();
     case BodyEnd::Kind::Rejected: return Outcome::refused(ClubFile::InvalidFormat);
     case BodyEnd::Kind::Failed: break;

@@ -107,12 +107,29 @@ void ExchangeWindowsTest::importReloadsOpenEntryWindowsAndUndoTakesItBack()
     QCOMPARE(races->count(), 1);
     QVERIFY(races->itemText(0).startsWith(u"91"_s));
 
+    // A window showing a race with an entry follows a season start that
+    // takes both away, without a word.
+    races->setEditText(races->itemText(0));
+    entries.raceChosen();
+    QVERIFY(entries.state().hasRace());
+    QVERIFY(m_session->memberDb.execute(u"INSERT INTO Duer (Ringnummer, Aktiv) VALUES ('050-20-0010', -1)"_s));
+    QVERIFY(m_session->memberDb.execute(
+        u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0010')"_s));
+    window.txtFilename->setText(writeProgramme("52092001150515073000000000000015000000200000100\r\n"));
+    window.chkReset->setChecked(true);
+    m_messages = ScriptedMessages({Messages::Yes});
+    QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+    QCOMPARE(m_messages.texts(), QStringList{u"Ved sæsonstart slettes alle anmeldelser fra databasen. Ønsker du at fortsætte?"_s});
+    QCOMPARE(races->count(), 1);
+    QVERIFY(races->itemText(0).startsWith(u"92"_s));
+    QVERIFY(!entries.state().hasRace());
+
     m_messages = ScriptedMessages({Messages::Yes});
     QTest::mouseClick(window.cmdFortryd, Qt::LeftButton);
     QCOMPARE(m_messages.shown().size(), 2);
     QCOMPARE(m_messages.shown()[1].text, u"Databasen fra før den sidste import er lagt tilbage."_s);
-    QCOMPARE(races->count(), 0);
-    QVERIFY(scalar(u"SELECT Slagnr FROM Generelt"_s).isNull());
+    QVERIFY(races->itemText(0).startsWith(u"91"_s));
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere"_s).toInt(), 1);
 }
 
 void ExchangeWindowsTest::importRefusesAnEmptyNameAndBrowseRemembersTheChoice()
