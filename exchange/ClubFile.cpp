@@ -6,7 +6,8 @@
 
 namespace devires::ClubFile {
 
-Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records)
+Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records,
+             LoftIdentity *identity)
 {
     if (fileName.trimmed().isEmpty())
         return Outcome::refused(NoFileName);
@@ -29,8 +30,7 @@ Outcome open(Session &session, Messages &messages, const QString &fileName, QLis
         return Outcome::refused(QString());
     if (Outcome kept = ImportUndo::keepCopy(db, session.appFolder); !kept.ok())
         return kept;
-    if (!LoftIdentityCheck::write(db, *file, &error))
-        return Outcome::failed(error);
+    *identity = *file;
     return Outcome::done();
 }
 

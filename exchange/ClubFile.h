@@ -19,13 +19,16 @@ inline const QString NoFileName = QStringLiteral("Angiv placering og navn på im
 
 // Reads the file (a drive letter through the [Drev] map of CONFIG.INI),
 // checks its two header records and the loft identity, asking when it is new
-// or another; then keeps the database as it is as medldata-før-import.mdb
-// and writes the file's identity. Done with the file's records in *records.
+// or another; then keeps the database as it is as medldata-før-import.mdb.
+// Done with the file's records in *records and its identity in *identity,
+// which the import writes: with its body, and again after a body that was
+// refused, so that a confirmed identity stays as it always has.
 // Refused with InvalidFormat for a bad header and without a text when the
 // user said No (nothing changed either way); Failed with the reason when the
 // file cannot be read, the database has no Generelt row or the copy cannot
 // be made.
-Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records);
+Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records,
+             LoftIdentity *identity);
 
 } // namespace ClubFile
 } // namespace devires

@@ -256,24 +256,36 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
 {
     BusyScope busy;
     QList<FixedRecord> records;
-    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records); !opened.ok())
+    LoftIdentity identity;
+    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records, &identity); !opened.ok())
         return opened;
-    if (seasonStart
-        && !m_messages.askYesNo(QStringLiteral("Sæsonstart"),
-                                QStringLiteral("Ved sæsonstart slettes alle anmeldelser fra databasen. Ønsker du at fortsætte?"),
-                                Messages::No))
-        return Outcome::refused(QString());
-
     Database &db = m_session.memberDb;
+    QString error;
+    // The identity is written before the season-start question and stays
+    // whatever the answer; without the question it goes with the body.
+    if (seasonStart) {
+        if (!LoftIdentityCheck::write(db, identity, &error))
+            return Outcome::failed(error);
+        if (!m_messages.askYesNo(QStringLiteral("Sæsonstart"),
+                                 QStringLiteral("Ved sæsonstart slettes alle anmeldelser fra databasen. Ønsker du at fortsætte?"),
+                                 Messages::No))
+            return Outcome::refused(QString());
+    }
+
     BodyEnd end;
     {
         Transaction tx(db);
         if (!tx.isActive())
             return Outcome::failed(db.lastError().description);
+        if (!seasonStart && !LoftIdentityCheck::write(db, identity, &error))
+            return Outcome::failed(error);
         end = readBody(records, seasonStart);
         if (end.kind == BodyEnd::Kind::Done && !tx.commit())
             end = {BodyEnd::Kind::Failed, end.reloadSettings, db.lastError().description};
     }
+    // The old program kept the confirmed identity whatever the body held.
+    if (end.kind != BodyEnd::Kind::Done && !seasonStart)
+        LoftIdentityCheck::write(db, identity, &error);
     // Stakes and limits are read again after every import that changed
     // them, including the defaults of a file without such records; after a
     // rejection they are as before, and reading them again does no harm.

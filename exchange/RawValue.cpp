@@ -1,7 +1,6 @@
 #include "exchange/RawValue.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -9,10 +8,32 @@ namespace devires {
 
 namespace {
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// [+-]digits, or with `decimals` also [+-]digits[.,]digits with either part
+// allowed to be empty but not both.
+bool isNumber(QStringView text, bool decimals)
+{
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.mid(1);
+    int digits = 0, marks = 0;
+    for (const QChar c : text) {
+        if (isDigit(c))
+            ++digits;
+        else if (decimals && (c == u',' || c == u'.') && marks == 0)
+            ++marks;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 std::optional<Value> wholeNumber(const QString &text, qint64 lowest, qint64 highest)
 {
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(text).hasMatch())
+    if (!isNumber(text, false))
         return std::nullopt;
     bool ok = false;
     const qint64 n = text.toLongLong(&ok);
@@ -23,8 +44,7 @@ std::optional<Value> wholeNumber(const QString &text, qint64 lowest, qint64 high
 
 std::optional<Value> decimalNumber(QString text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
-    if (!number.match(text).hasMatch())
+    if (!isNumber(text, true))
         return std::nullopt;
     text.replace(u',', u'.');
     bool ok = false;

@@ -10,48 +10,78 @@ RecordWriter::RecordWriter(Database &db, QString table) : m_db(db), m_table(std:
 void RecordWriter::start(const FixedRecord &record)
 {
     m_line = record.lineNumber();
-    m_fields.clear();
-    m_values.clear();
+    m_set = 0;
+    m_unknown.clear();
     m_error.clear();
 }
 
-void RecordWriter::set(const QString &field, const Value &value)
-{
-    m_fields << field;
-    m_values.push_back(value);
-}
-
-const ColumnDef *RecordWriter::column(const QString &field)
+int RecordWriter::column(const QString &field)
 {
     if (!m_loaded) {
         m_columns = m_db.columns(m_table);
         m_loaded = !m_columns.empty();
+        // A table of more columns than bits is not one of ours.
+        if (m_columns.size() > 64)
+            m_columns.clear();
+        m_values.resize(m_columns.size());
     }
-    for (const ColumnDef &c : m_columns) {
-        if (c.name.compare(field, Qt::CaseInsensitive) == 0)
-            return &c;
+    if (const auto found = m_index.constFind(field); found != m_index.cend())
+        return *found;
+    int index = -1;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            index = int(i);
     }
-    return nullptr;
+    m_index.insert(field, index);
+    return index;
+}
+
+void RecordWriter::set(const QString &field, const Value &value)
+{
+    const int i = column(field);
+    if (i < 0) {
+        m_unknown = field;
+        return;
+    }
+    m_set |= quint64(1) << i;
+    m_values[size_t(i)] = value;
 }
 
 bool RecordWriter::raw(const QString &field, const QString &characters)
 {
-    const ColumnDef *def = column(field);
-    if (!def)
+    const int i = column(field);
+    if (i < 0)
         return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, field));
-    const std::optional<Value> value = convertRaw(characters, *def);
+    const std::optional<Value> value = convertRaw(characters, m_columns[size_t(i)]);
     if (!value)
         return fail(badValue(m_line, field, characters));
     set(field, *value);
     return true;
 }
 
-Statement &RecordWriter::statement(const QString &key, const QString &sql)
+Statement &RecordWriter::statement(std::map<quint64, Statement> &cache,
+                                   const std::function<QString(const QStringList &)> &sql)
 {
-    auto found = m_statements.find(key);
-    if (found == m_statements.end())
-        found = m_statements.emplace(key, m_db.prepare(sql)).first;
+    auto found = cache.find(m_set);
+    if (found == cache.end()) {
+        QStringList names;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (m_set & (quint64(1) << i))
+                names << sqlIdentifier(m_columns[i].name);
+        }
+        found = cache.emplace(m_set, m_db.prepare(sql(names))).first;
+    }
     return found->second;
+}
+
+std::vector<Value> RecordWriter::setValues() const
+{
+    std::vector<Value> values;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_set & (quint64(1) << i))
+            values.push_back(m_values[i]);
+    }
+    return values;
 }
 
 bool RecordWriter::runWith(Statement &st, std::vector<Value> params)
@@ -63,33 +93,29 @@ bool RecordWriter::runWith(Statement &st, std::vector<Value> params)
 
 bool RecordWriter::insert()
 {
-    const QString key = QStringLiteral("insert:") + m_fields.join(u',');
-    Statement &st = statement(key, [&] {
-        if (m_fields.isEmpty())
+    if (!m_unknown.isEmpty())
+        return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, m_unknown));
+    Statement &st = statement(m_inserts, [&](const QStringList &names) {
+        if (names.isEmpty())
             return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlIdentifier(m_table));
-        QStringList names;
-        for (const QString &f : std::as_const(m_fields))
-            names << sqlIdentifier(f);
-        const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(m_fields.size() - 1);
+        const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(names.size() - 1);
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sqlIdentifier(m_table), names.join(QStringLiteral(", ")), marks);
-    }());
-    return runWith(st, m_values);
+    });
+    return runWith(st, setValues());
 }
 
 bool RecordWriter::updateFirst(const QString &whereField, const Value &whereValue)
 {
-    if (m_fields.isEmpty())
+    if (!m_unknown.isEmpty())
+        return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, m_unknown));
+    if (m_set == 0)
         return true;
-    const QString key = QStringLiteral("update:") + whereField + u':' + m_fields.join(u',');
-    Statement &st = statement(key, [&] {
-        QStringList sets;
-        for (const QString &f : std::as_const(m_fields))
-            sets << sqlIdentifier(f) + QStringLiteral(" = ?");
+    Statement &st = statement(m_updates, [&](const QStringList &names) {
         const QString where = whereField.isEmpty() ? QString() : QStringLiteral(" WHERE %1 = ?").arg(sqlIdentifier(whereField));
-        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT rowid FROM %1%3 ORDER BY rowid LIMIT 1)")
-            .arg(sqlIdentifier(m_table), sets.join(QStringLiteral(", ")), where);
-    }());
-    std::vector<Value> params = m_values;
+        return QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT rowid FROM %1%3 ORDER BY rowid LIMIT 1)")
+            .arg(sqlIdentifier(m_table), names.join(QStringLiteral(" = ?, ")), where);
+    });
+    std::vector<Value> params = setValues();
     if (!whereField.isEmpty())
         params.push_back(whereValue);
     if (!runWith(st, std::move(params)))

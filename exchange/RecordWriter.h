@@ -4,6 +4,9 @@
 #include "database/Database.h"
 #include "exchange/FixedColumnText.h"
 
+#include <QHash>
+
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -36,7 +39,7 @@ public:
     bool insert();
     // Sets the fields in the first row (by row order) of the table, or of
     // those whose `whereField` equals `whereValue`; an error when there is
-    // no such row.
+    // no such row. A writer updates by one and the same `whereField`.
     bool updateFirst(const QString &whereField = {}, const Value &whereValue = {});
 
     // Why the last call failed, naming the line of the record.
@@ -46,8 +49,10 @@ public:
     static QString badValue(int line, const QString &field, const QString &characters);
 
 private:
-    const ColumnDef *column(const QString &field);
-    Statement &statement(const QString &key, const QString &sql);
+    // The index of the field among the table's columns, or -1.
+    int column(const QString &field);
+    Statement &statement(std::map<quint64, Statement> &cache, const std::function<QString(const QStringList &)> &sql);
+    std::vector<Value> setValues() const; // of the fields set, in column order
     bool runWith(Statement &st, std::vector<Value> params);
     bool fail(const QString &text);
 
@@ -55,10 +60,14 @@ private:
     QString m_table;
     bool m_loaded = false;
     std::vector<ColumnDef> m_columns;
-    std::map<QString, Statement> m_statements;
+    QHash<QString, int> m_index; // by the name as callers spell it
+    // Prepared once per set of fields, which is one bit per column.
+    std::map<quint64, Statement> m_inserts;
+    std::map<quint64, Statement> m_updates;
     int m_line = 0;
-    QStringList m_fields;
-    std::vector<Value> m_values;
+    quint64 m_set = 0;
+    std::vector<Value> m_values; // by column
+    QString m_unknown;           // a field set that the table does not have
     QString m_error;
 };
 

@@ -83,27 +83,37 @@ Outcome ResultsImport::run(const QString &fileName)
 {
     BusyScope busy;
     QList<FixedRecord> records;
-    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records); !opened.ok())
+    LoftIdentity identity;
+    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records, &identity); !opened.ok())
         return opened;
 
     Database &db = m_session.memberDb;
-    Transaction tx(db);
-    if (!tx.isActive() || !db.execute(QStringLiteral("DELETE FROM Statistik")))
-        return Outcome::failed(db.lastError().description);
-    RecordWriter results(db, QStringLiteral("Statistik"));
-    for (qsizetype i = 2; i < records.size(); ++i) {
-        const FixedRecord &r = records[i];
-        if (r.tag() != u'9')
-            continue;
-        if (r.length() < 73)
-            return Outcome::refused(ClubFile::InvalidFormat);
+    const Outcome outcome = [&] {
+        Transaction tx(db);
         QString error;
-        if (!result(results, r, &error))
-            return Outcome::failed(error.isEmpty() ? results.error() : error);
+        if (!tx.isActive() || !LoftIdentityCheck::write(db, identity, &error)
+            || !db.execute(QStringLiteral("DELETE FROM Statistik")))
+            return Outcome::failed(error.isEmpty() ? db.lastError().description : error);
+        RecordWriter results(db, QStringLiteral("Statistik"));
+        for (qsizetype i = 2; i < records.size(); ++i) {
+            const FixedRecord &r = records[i];
+            if (r.tag() != u'9')
+                continue;
+            if (r.length() < 73)
+                return Outcome::refused(ClubFile::InvalidFormat);
+            if (!result(results, r, &error))
+                return Outcome::failed(error.isEmpty() ? results.error() : error);
+        }
+        if (!tx.commit())
+            return Outcome::failed(db.lastError().description);
+        return Outcome::done();
+    }();
+    // The old program kept the confirmed identity whatever the body held.
+    if (!outcome.ok()) {
+        QString error;
+        LoftIdentityCheck::write(db, identity, &error);
     }
-    if (!tx.commit())
-        return Outcome::failed(db.lastError().description);
-    return Outcome::done();
+    return outcome;
 }
 
 } // namespace devires

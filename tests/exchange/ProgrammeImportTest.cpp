@@ -275,6 +275,16 @@ TEST_F(ProgrammeImportTest, ARejectedBodyLeavesEveryTableAsBefore)
     }
 }
 
+TEST_F(ProgrammeImportTest, AConfirmedIdentityStaysWhenTheBodyIsRejected)
+{
+    QStringList expected = content();
+    expected.replaceInStrings(u"|Hansens Slag|"_s, u"|Nyt Navn|"_s);
+    ScriptedMessages yes({Messages::Yes});
+    const Outcome o = ProgrammeImport(session, yes).run(writeFile({ClubHeader, u"1007Nyt Navn"_s, Race63.left(44)}), false);
+    EXPECT_EQ(o.text, u"Ugyldigt filformat."_s);
+    EXPECT_EQ(content(), expected);
+}
+
 TEST_F(ProgrammeImportTest, AValueAFieldCannotTakeNamesItsLineAndChangesNothing)
 {
     const QStringList before = content();
