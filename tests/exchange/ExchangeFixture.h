@@ -6,6 +6,7 @@
 #include "shell/Session.h"
 #include "support/Cp1252.h"
 #include "support/ScriptedMessages.h"
+#include "tests/PrintQString.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace devires;
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A program folder with a member database of a loft in mid-season: its
 // identity (club 0123 "Brevdueforeningen Øst", loft 007 "Hansens Slag"),
