@@ -283,7 +283,7 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
         if (end.kind == BodyEnd::Kind::Done && !tx.commit())
             end = {BodyEnd::Kind::Failed, end.reloadSettings, db.lastError().description};
     }
-    // The old program kept the confirmed identity whatever the body held.
+    // A confirmed identity stays whatever the body held.
     if (end.kind != BodyEnd::Kind::Done && !seasonStart)
         LoftIdentityCheck::write(db, identity, &error);
     // Stakes and limits are read again after every import that changed
@@ -293,7 +293,7 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
         LoadSettings(db, m_session.settings, m_messages);
     switch (end.kind) {
     case BodyEnd::Kind::Done:
-        // The week first, as the old program did; then the lists of pigeons.
+        // The week first, so the pigeon lists refill for the race shown after it.
         Q_EMIT m_session.notices.racesChanged();
         Q_EMIT m_session.notices.pigeonsChanged();
         return Outcome::done();

@@ -108,7 +108,7 @@ Outcome ResultsImport::run(const QString &fileName)
             return Outcome::failed(db.lastError().description);
         return Outcome::done();
     }();
-    // The old program kept the confirmed identity whatever the body held.
+    // A confirmed identity stays whatever the body held.
     if (!outcome.ok()) {
         QString error;
         LoftIdentityCheck::write(db, identity, &error);

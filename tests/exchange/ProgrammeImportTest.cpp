@@ -243,9 +243,9 @@ TEST_F(ProgrammeImportTest, IgnoredLinesChangeNothing)
     EXPECT_EQ(count(u"Duer"_s), 1);
 }
 
-// The old program emptied the tables first and kept what was written before
-// a bad line; here a rejected body leaves every table as it was, and only
-// the identity written before the season-start question stays.
+// The tables are emptied and refilled in one transaction: a rejected body
+// leaves every table as it was, and only the identity written before the
+// season-start question stays.
 TEST_F(ProgrammeImportTest, ARejectedBodyLeavesEveryTableAsBefore)
 {
     const struct {

@@ -56,8 +56,8 @@ TEST_F(ResultsImportTest, HeadersOnlyLeaveNoResults)
     EXPECT_EQ(count(u"Statistik"_s), 0);
 }
 
-// The old program had emptied Statistik before the bad line; here the
-// earlier results stay whole.
+// Statistik is emptied in the same transaction as the records are read:
+// after a bad line the earlier results stay whole.
 TEST_F(ResultsImportTest, ABadRecordKeepsTheEarlierResults)
 {
     const QString earlier = content().filter(u"Statistik:"_s).join(u'\n');
