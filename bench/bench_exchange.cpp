@@ -213,6 +213,9 @@ void BM_ExportWeek(benchmark::State &state)
     }
     QString loft, error;
     state.counters["lines"] = double(EntriesExport::lines(db, 45, &loft, &error).value_or(QStringList()).size());
+    // The part that is the program's own work: reading the week and
+    // composing the records; the rest is writing and flushing the file.
+    state.counters["records_ms"] = milliseconds([&] { EntriesExport::lines(db, 45, &loft, &error); }, 5);
 }
 BENCHMARK(BM_ExportWeek)->Unit(benchmark::kMillisecond);
 

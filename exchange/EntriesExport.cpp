@@ -18,25 +18,39 @@ namespace {
 using FixedColumnText::padRight;
 using FixedColumnText::zeroPadded;
 
-QString flag(const Value &v, char16_t letter)
+QChar flag(const Value &v, char16_t letter)
 {
-    return QString(v.toBool() ? QChar(letter) : QChar(u' '));
+    return v.toBool() ? QChar(letter) : QChar(u' ');
 }
 
 // A class as its decimal text, a space when Null.
-QString classDigit(const Value &v)
+void appendClass(QString &line, const Value &v)
 {
-    return v.isNull() ? QStringLiteral(" ") : QString::number(v.toInt());
+    if (v.isNull())
+        line += u' ';
+    else
+        line += QString::number(v.toInt());
 }
 
 // The columns of an entry record, in the order of the select below.
 QString entryRecord(const Statement &r)
 {
-    return QStringLiteral("1") + zeroPadded(r.value(0).toText(), 2) + zeroPadded(r.value(1).toText(), 2)
-        + r.value(2).toText() + flag(r.value(3), u'S') + classDigit(r.value(4)) + classDigit(r.value(5))
-        + classDigit(r.value(6)) + classDigit(r.value(7)) + flag(r.value(8), u'P') + flag(r.value(9), u'E')
-        + flag(r.value(10), u'Z') + flag(r.value(11), u'R') + padRight(r.value(12).toText(), 10)
-        + flag(r.value(13), u'X');
+    QString line;
+    line.reserve(40);
+    line += u'1';
+    line += zeroPadded(r.value(0).toText(), 2);
+    line += zeroPadded(r.value(1).toText(), 2);
+    line += r.value(2).toText();
+    line += flag(r.value(3), u'S');
+    for (int i = 4; i <= 7; ++i)
+        appendClass(line, r.value(i));
+    line += flag(r.value(8), u'P');
+    line += flag(r.value(9), u'E');
+    line += flag(r.value(10), u'Z');
+    line += flag(r.value(11), u'R');
+    line += padRight(r.value(12).toText(), 10);
+    line += flag(r.value(13), u'X');
+    return line;
 }
 
 } // namespace
