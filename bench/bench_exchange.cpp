@@ -133,8 +133,9 @@ double milliseconds(F &&f, int runs)
 }
 
 // The whole import as the user runs it, copy for undo included. Counters,
-// measured in the same run: the copy alone, plain SQLite's inserts, and the
-// import without the copy against plain SQLite.
+// the best of nine runs each in the same process: the import, the copy
+// alone, plain SQLite's inserts, and the import against plain SQLite with
+// and without the copy.
 void BM_ImportProgramme(benchmark::State &state)
 {
     SeasonFolder &f = folder();
@@ -143,15 +144,17 @@ void BM_ImportProgramme(benchmark::State &state)
         if (!ProgrammeImport(f.session, quiet).run(f.file(), false).ok())
             state.SkipWithError("import failed");
     }
-    const double import = milliseconds([&] { ScriptedMessages quiet; ProgrammeImport(f.session, quiet).run(f.file(), false); }, 5);
-    const double copy = milliseconds([&] { ImportUndo::keepCopy(f.session.memberDb, f.session.appFolder); }, 5);
+    const double import = milliseconds([&] { ScriptedMessages quiet; ProgrammeImport(f.session, quiet).run(f.file(), false); }, 9);
+    const double copy = milliseconds([&] { ImportUndo::keepCopy(f.session.memberDb, f.session.appFolder); }, 9);
     bool plainOk = true;
-    const double plain = milliseconds([&] { plainOk = plainInserts(f.session.memberDb.handle()) && plainOk; }, 5);
+    const double plain = milliseconds([&] { plainOk = plainInserts(f.session.memberDb.handle()) && plainOk; }, 9);
     if (!plainOk)
         state.SkipWithError("plain inserts failed");
     state.counters["import_ms"] = import;
     state.counters["copy_ms"] = copy;
     state.counters["plain_sqlite_ms"] = plain;
+    // The whole import against plain SQLite, copy included: the strict figure.
+    state.counters["import_vs_plain"] = import / plain;
     state.counters["import_without_copy_vs_plain"] = (import - copy) / plain;
     state.counters["pigeons"] = double(f.session.memberDb.scalar(QStringLiteral("SELECT count(*) FROM Duer")).toInt());
 }

@@ -25,14 +25,18 @@ int RecordWriter::column(const QString &field)
             m_columns.clear();
         m_values.resize(m_columns.size());
     }
-    if (const auto found = m_index.constFind(field); found != m_index.cend())
-        return *found;
+    // Callers name the same few fields for every record: a plain comparison
+    // with the names seen costs less than hashing them again.
+    for (const auto &[name, index] : m_index) {
+        if (name == field)
+            return index;
+    }
     int index = -1;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].name.compare(field, Qt::CaseInsensitive) == 0)
             index = int(i);
     }
-    m_index.insert(field, index);
+    m_index.emplace_back(field, index);
     return index;
 }
 

@@ -4,8 +4,6 @@
 #include "database/Database.h"
 #include "exchange/FixedColumnText.h"
 
-#include <QHash>
-
 #include <functional>
 #include <map>
 #include <vector>
@@ -60,7 +58,7 @@ private:
     QString m_table;
     bool m_loaded = false;
     std::vector<ColumnDef> m_columns;
-    QHash<QString, int> m_index; // by the name as callers spell it
+    std::vector<std::pair<QString, int>> m_index; // by the name as callers spell it
     // Prepared once per set of fields, which is one bit per column.
     std::map<quint64, Statement> m_inserts;
     std::map<quint64, Statement> m_updates;
