@@ -1,9 +1,12 @@
+#include "ModalDriver.h"
+
 #include "entry/ui/AnmeldWindow.h"
 #include "exchange/ui/EksportWindow.h"
 #include "exchange/ui/ImportWindow.h"
 #include "exchange/ui/SlaginfoWindow.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
+#include "shell/ui/MainWindow.h"
 #include "support/FileNames.h"
 #include "support/IniFile.h"
 #include "support/ScriptedMessages.h"
@@ -25,6 +28,8 @@ class ExchangeWindowsTest : public QObject {
 private slots:
     void init();
     void cleanup();
+    void menuEntriesOpenTheirWindows_data();
+    void menuEntriesOpenTheirWindows();
     void importWindowPresetsTheFileName_data();
     void importWindowPresetsTheFileName();
     void importReloadsOpenEntryWindowsAndUndoTakesItBack();
@@ -65,6 +70,31 @@ void ExchangeWindowsTest::cleanup()
 {
     m_session.reset();
     m_dir.reset();
+}
+
+void ExchangeWindowsTest::menuEntriesOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Importer fra Foreningsprogram") << u"mnuImporter"_s << u"Import"_s;
+    QTest::newRow("Eksporter til Foreningsprogram") << u"mnuEksporter"_s << u"Eksport"_s;
+    QTest::newRow("Slaginfo") << u"mnuSlaginfo"_s << u"Slaginfo"_s;
+}
+
+void ExchangeWindowsTest::menuEntriesOpenTheirWindows()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    Main main(*m_session, m_messages);
+    QAction *action = main.findChild<QAction *>(entry);
+    QVERIFY(action && action->isEnabled());
+    QString shown;
+    whenModal([&](QWidget *modal) {
+        shown = modal->objectName() + u'|' + modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    action->trigger();
+    QCOMPARE(shown, window + u'|' + window);
 }
 
 void ExchangeWindowsTest::importWindowPresetsTheFileName_data()
