@@ -3,6 +3,7 @@
 #include "entry/EligiblePigeons.h"
 #include "entry/PigeonEntry.h"
 #include "entry/PigeonHistory.h"
+#include "register/PigeonRegister.h"
 
 // Race 98 is not one of the week's once-only races, so every pigeon is
 // offered to it until it is entered there.
@@ -182,4 +183,38 @@ TEST_F(PigeonEntryTest, HistoryOfAPigeon)
     EXPECT_EQ(PigeonHistory(session.memberDb, QStringLiteral("O'Hara-1"), &error).size(), 1u);
     EXPECT_FALSE(error);
     EXPECT_EQ(AllRingNumbers(session.memberDb, &error).size(), 13);
+}
+
+// Another program holds the write lock: entering, removing and the
+// register's key are refused with the database's message, and nothing is
+// entered, removed, marked or announced. Once the lock is gone they work.
+TEST_F(PigeonEntryTest, WritesRefusedByAnotherProgramChangeNothing)
+{
+    entry(20, QStringLiteral("98"), ring(1));
+    entry(20, QStringLiteral("98"), ring(2));
+    show(QStringLiteral("98"));
+    const QStringList items = offered();
+    ASSERT_EQ(items.size(), 10);
+    PigeonRegister pigeons(session, messages);
+    ASSERT_TRUE(pigeons.load());
+    Database other;
+    ASSERT_TRUE(other.open(session.memberDb.path()));
+    ASSERT_TRUE(other.beginImmediate());
+    session.memberDb.setBusyTimeout(50);
+
+    EXPECT_EQ(entering.enterSelected(items.mid(0, 2)).entered, 0);
+    EXPECT_EQ(state.removeEntry(0), std::nullopt);
+    EXPECT_EQ(pigeons.pressGoneKey(0, PigeonRegister::GoneKey::Set), std::nullopt);
+    EXPECT_EQ(messages.shown().size(), 3);
+    EXPECT_EQ(state.entries().size(), 2);
+    EXPECT_EQ(state.counts().antDuer, 2);
+    EXPECT_FALSE(pigeons.pigeon(0).gone);
+    EXPECT_TRUE(notices.empty());
+
+    ASSERT_TRUE(other.rollback());
+    EXPECT_EQ(entriesOf(QStringLiteral("98")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duer WHERE \"Udgået\" <> 0")), 0);
+    EXPECT_EQ(entering.enterSelected(items.mid(0, 2)).entered, 2);
+    EXPECT_EQ(state.removeEntry(0), std::optional<int>(0));
+    EXPECT_EQ(pigeons.pressGoneKey(0, PigeonRegister::GoneKey::Set), std::optional<int>(1));
 }
