@@ -27,14 +27,7 @@ QString offeredItem(Context &c, const QStringList &offered, const QString &ring)
             return item;
     }
     static const QRegularExpression serial(QStringLiteral("^[0-9]{1,4}$"));
-    QStringList matches;
-    if (serial.match(ring).hasMatch()) {
-        const QString padded = ring.rightJustified(4, u'0');
-        for (const QString &item : offered) {
-            if (RingOfItem(item).right(4) == padded)
-                matches << item;
-        }
-    }
+    const QStringList matches = serial.match(ring).hasMatch() ? PigeonEntry::itemsWithSerial(offered, ring) : QStringList();
     if (matches.size() == 1)
         return matches.first();
     if (matches.size() > 1) {

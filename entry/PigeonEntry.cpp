@@ -51,12 +51,7 @@ PigeonEntry::Result PigeonEntry::enterBySerial(QString &typed, const QStringList
     if (!allows(1))
         return {};
     typed = typed.rightJustified(4, u'0');
-
-    QStringList matches;
-    for (const QString &item : items) {
-        if (RingOfItem(item).right(4) == typed)
-            matches << item;
-    }
+    const QStringList matches = itemsWithSerial(items, typed);
     if (matches.isEmpty()) {
         m_messages.error(QStringLiteral("Løbenummer ikke fundet, eller duen er anmeldt anden kapflyvning."));
         return {};
@@ -69,6 +64,18 @@ PigeonEntry::Result PigeonEntry::enterBySerial(QString &typed, const QStringList
         chosen = *picked;
     }
     return enter({chosen});
+}
+
+QStringList PigeonEntry::itemsWithSerial(const QStringList &items, const QString &serial)
+{
+    // Only four characters of a ring are compared: a longer number finds nothing.
+    const QString padded = serial.rightJustified(4, u'0');
+    QStringList matches;
+    for (const QString &item : items) {
+        if (RingOfItem(item).right(4) == padded)
+            matches << item;
+    }
+    return matches;
 }
 
 PigeonEntry::Result PigeonEntry::enter(const QStringList &items)

@@ -37,6 +37,10 @@ public:
     // pigeons the list offers. `typed` comes back padded to four digits.
     Result enterBySerial(QString &typed, const QStringList &items, const Chooser &choose);
 
+    // The items whose ring number ends in that serial number, padded on the
+    // left to four digits, in list order.
+    static QStringList itemsWithSerial(const QStringList &items, const QString &serial);
+
     // The limit message, shown when `more` pigeons would pass the limit.
     bool allows(int more);
     static QString limitMessage(int maxAntDuer);

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace devires {
 
 namespace {
@@ -294,14 +296,27 @@ void Anmeld::showCounts()
 
 void Anmeld::updateDueList()
 {
+    showDueList(m_state.eligiblePigeons(cboUge->currentText(), cboKFK->currentText(),
+                                        {chkUnger->isChecked(), chkGamle->isChecked()}));
+}
+
+QStringList Anmeld::dueListItems() const
+{
+    QStringList items;
+    items.reserve(lstDuer->count());
+    for (int row = 0; row < lstDuer->count(); ++row)
+        items << lstDuer->item(row)->text();
+    return items;
+}
+
+void Anmeld::showDueList(const QStringList &items)
+{
     const QListWidgetItem *current = lstDuer->currentItem();
     const QString rememberedRing = current ? RingOfItem(current->text()) : QString();
     QStringList rememberedSelection;
     for (const QListWidgetItem *item : lstDuer->selectedItems())
         rememberedSelection << item->text();
 
-    const QStringList items = m_state.eligiblePigeons(
-        cboUge->currentText(), cboKFK->currentText(), {chkUnger->isChecked(), chkGamle->isChecked()});
     lstDuer->setUpdatesEnabled(false);
     lstDuer->clear();
     lstDuer->addItems(items);
@@ -322,23 +337,13 @@ void Anmeld::pigeonGoneChanged(const QString &ring, bool gone)
         updateDueList();
         return;
     }
-    for (int row = 0; row < lstDuer->count(); ++row) {
-        if (RingOfItem(lstDuer->item(row)->text()).compare(ring, Qt::CaseInsensitive) != 0)
-            continue;
-        const bool wasCurrent = lstDuer->currentRow() == row;
-        delete lstDuer->takeItem(row);
-        const int count = lstDuer->count();
-        if (count == 0)
-            return;
-        const bool noneSelected = lstDuer->selectedItems().isEmpty();
-        if (wasCurrent) {
-            // The pigeon after it, or the last; with nothing left selected the highlight moves on.
-            lstDuer->setCurrentRow(std::min(row, count - 1),
-                                   noneSelected ? QItemSelectionModel::Select : QItemSelectionModel::NoUpdate);
-        } else if (noneSelected && lstDuer->currentItem()) {
-            lstDuer->currentItem()->setSelected(true);
-        }
-        return;
+    QStringList items = dueListItems();
+    const auto left = std::remove_if(items.begin(), items.end(), [&ring](const QString &item) {
+        return RingOfItem(item).compare(ring, Qt::CaseInsensitive) == 0;
+    });
+    if (left != items.end()) {
+        items.erase(left, items.end());
+        showDueList(items);
     }
 }
 
@@ -405,13 +410,9 @@ void Anmeld::enterCurrent()
 
 void Anmeld::enterBySerial()
 {
-    QStringList offered;
-    offered.reserve(lstDuer->count());
-    for (int row = 0; row < lstDuer->count(); ++row)
-        offered << lstDuer->item(row)->text();
     QString typed = txtLbnr->text();
     const PigeonEntry::Result result = PigeonEntry(m_state, m_messages)
-                                           .enterBySerial(typed, offered, [this](const QStringList &items) {
+                                           .enterBySerial(typed, dueListItems(), [this](const QStringList &items) {
                                                return SelDue::choose(items, m_messages, this);
                                            });
     txtLbnr->setText(typed);

@@ -37,8 +37,8 @@ public:
     // Refills the list of pigeons that may be entered, keeping the current
     // and the selected pigeons where they are still offered.
     void updateDueList();
-    // A pigeon marked gone leaves the list at once, as a refill would leave
-    // it; one back in the loft is found by refilling the list.
+    // A pigeon marked gone leaves the list at once, without reading it
+    // again; one back in the loft is found by reading the list again.
     void pigeonGoneChanged(const QString &ring, bool gone);
     // The week and race combos chosen (clicked, or left after typing).
     void weekChosen();
@@ -62,6 +62,10 @@ private:
     bool leaveRace();
     bool saveComment();
     void placeControls();
+    // The list's items now, and the list refilled with others, keeping the
+    // current and the selected pigeons where they are still offered.
+    QStringList dueListItems() const;
+    void showDueList(const QStringList &items);
     // Entering and removing pigeons.
     void enterSelected();
     void enterCurrent();
