@@ -144,26 +144,23 @@ bool RaceState::reloadEntries()
 {
     if (!m_hasRace)
         return true;
-    Database &db = m_session.memberDb;
-    bool ok = m_entries.load(db, week(), QString(colourCode()));
-    DbError error = m_entries.lastError();
+    if (!reloadRows())
+        return false;
     // The loft game and the comment may have been changed in another window.
-    if (ok) {
-        const bool loftGame = HasLoftGame(db, week(), colourCode(), &error);
-        const Value comment = db.scalar(
-            QStringLiteral("SELECT Kommentarer FROM Kapflyvninger_X WHERE Uge = ? AND Farvekode = ?"), {week(), colourCode()});
-        if (!error)
-            error = db.lastError();
-        ok = !error;
-        if (ok) {
-            m_loftGame = loftGame;
-            m_comment = comment.toText();
-        }
-    }
-    if (!ok)
+    Database &db = m_session.memberDb;
+    DbError error;
+    const bool loftGame = HasLoftGame(db, week(), colourCode(), &error);
+    const Value comment = db.scalar(
+        QStringLiteral("SELECT Kommentarer FROM Kapflyvninger_X WHERE Uge = ? AND Farvekode = ?"), {week(), colourCode()});
+    if (!error)
+        error = db.lastError();
+    if (error) {
         m_messages.error(error.description);
-    calcAntal();
-    return ok;
+        return false;
+    }
+    m_loftGame = loftGame;
+    m_comment = comment.toText();
+    return true;
 }
 
 GameKeys RaceState::gameKeys()
