@@ -190,6 +190,20 @@ bool Database::create(const QString &path)
     return true;
 }
 
+bool Database::copyInto(Database &target)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+    int rc = SQLITE_ERROR;
+    if (backup) {
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    if (rc == SQLITE_DONE)
+        return true;
+    target.m_error = DbError::make(sqlite3_errcode(target.m_db), QString::fromUtf8(sqlite3_errmsg(target.m_db)));
+    return false;
+}
+
 bool Database::openHandle(const QString &path, int flags)
 {
     sqlite3 *db = nullptr;

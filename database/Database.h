@@ -39,6 +39,10 @@ public:
     bool openReaderOf(const Database &other);
     // Creates a new, empty database file (fails when the file exists).
     bool create(const QString &path);
+    // Copies the committed contents of this database, page by page, into
+    // `target` (an open, empty database), in one read through this
+    // connection. The reason of a failure is in target's lastError().
+    bool copyInto(Database &target);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }

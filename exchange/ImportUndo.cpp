@@ -10,8 +10,6 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
-
 namespace devires::ImportUndo {
 
 namespace {
@@ -32,14 +30,8 @@ Outcome keepCopy(Database &db, const QString &appFolder)
             return Outcome::failed(CopyFailed, copy.lastError().description);
         // One read of the committed state, through the connection that has
         // the file open: a second handle on it would drop that one's locks.
-        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", db.handle(), "main");
-        int rc = SQLITE_ERROR;
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-        }
-        if (rc != SQLITE_DONE)
-            error = QString::fromUtf8(sqlite3_errmsg(copy.handle()));
+        if (!db.copyInto(copy))
+            error = copy.lastError().description;
     }
     if (error.isEmpty() && replaceFile(beside, kept, &error))
         return Outcome::done();
