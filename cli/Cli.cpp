@@ -69,7 +69,7 @@ const char usageText[] =
     "                before it stay saved. When every key was taken, the sport-\n"
     "                pigeon questions of leaving the race are asked (--yes, --no):\n"
     "                Yes to the automatic question marks every entry of the race\n"
-    "                as a sport pigeon\n"
+    "                as a sport pigeon, so without --yes it is answered No\n"
     "  counts --week W --race KFK\n"
     "                print the race's counts of cocks, hens and young birds\n"
     "  enter --week W --race KFK RING...\n"
@@ -298,13 +298,16 @@ bool typeClub(RaceState &state, FieldMessages &messages, int row, const QString 
             cell.clear();
             editing = false;
         } else {
-            if (r.action != KeyResult::Action::Failed)
+            if (r.action != KeyResult::Action::Failed && r.action != KeyResult::Action::Gone)
                 messages.error(QStringLiteral("Tasten \"%1\" kan ikke bruges i feltet.").arg(key));
             return false;
         }
     }
     // Completing the cell with the text it holds already changes nothing and is fine.
-    return !editing || state.finishClub(row, cell).action != KeyResult::Action::Failed;
+    if (!editing)
+        return true;
+    const KeyResult::Action finished = state.finishClub(row, cell).action;
+    return finished != KeyResult::Action::Failed && finished != KeyResult::Action::Gone;
 }
 
 int cmdGame(Context &c)
@@ -348,8 +351,9 @@ int cmdGame(Context &c)
                                                         : state.keyPress(row, column, key.front());
         if (r.action == KeyResult::Action::Saved)
             continue;
-        // Limits and database errors have shown their own message.
-        if (r.action != KeyResult::Action::Refused && r.action != KeyResult::Action::Failed) {
+        // Limits, database errors and an entry deleted meanwhile have shown their own message.
+        if (r.action != KeyResult::Action::Refused && r.action != KeyResult::Action::Failed
+            && r.action != KeyResult::Action::Gone) {
             messages.error(state.rules().isLocked(column)
                                ? QStringLiteral("Feltet er låst i denne kapflyvning.")
                                : QStringLiteral("Tasten \"%1\" ændrer intet i feltet.")
@@ -359,6 +363,9 @@ int cmdGame(Context &c)
     }
     messages.setField({});
     // As leaving the race in the window: the answers come from --yes or --no.
+    // Yes would mark every entry of the race, not only the one named, so
+    // without --yes the question is answered No.
+    c.messages.answerNoUnlessTold();
     state.checkSportsduer();
     return 0;
 }
@@ -369,6 +376,8 @@ int cmdCounts(Context &c)
     if (!parseRaceArgs(c.args, false, a) || !a.rest.isEmpty())
         return usage(c.err);
     RaceState state(c.session, c.messages);
+    // Counting only reads: not even the loft game of a race that no longer offers it goes.
+    state.setReadOnly(true);
     int rc = 0;
     if (!showRace(c, state, a, rc))
         return rc;

@@ -19,7 +19,7 @@ Messages::Button ConsoleMessages::show(const Message &message)
     }
     if (asksYesNo && m_answer == Answer::Yes)
         return Yes;
-    if (asksYesNo && m_answer == Answer::No)
+    if (asksYesNo && (m_answer == Answer::No || m_noByDefault))
         return No;
     return message.defaultButton;
 }

@@ -23,11 +23,16 @@ public:
     // there) is answered No, or Cancel, the second time, whatever the flag,
     // so that the command never asks forever.
     void refuseRepeatedQuestions() { m_refuseRepeats = true; }
+    // From now on a Yes/No question is answered No, not by its default
+    // button, unless --yes was given: for questions whose Yes would change
+    // rows that the command was not asked to change.
+    void answerNoUnlessTold() { m_noByDefault = true; }
 
 private:
     QTextStream &m_err;
     Answer m_answer;
     bool m_refuseRepeats = false;
+    bool m_noByDefault = false;
     QSet<QString> m_asked;
 };
 

@@ -443,6 +443,14 @@ bool Database::begin()
     return true;
 }
 
+std::optional<qint64> Database::dataVersion()
+{
+    const Value version = scalar(QStringLiteral("PRAGMA data_version"));
+    if (m_error)
+        return std::nullopt;
+    return version.toInt();
+}
+
 bool Database::beginImmediate()
 {
     if (m_depth > 0)

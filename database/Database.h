@@ -101,6 +101,12 @@ public:
     bool rollback();
     int transactionDepth() const { return m_depth; }
 
+    // A number that changes when another connection, of this process or
+    // another, has committed to the file since this connection last asked;
+    // this connection's own commits leave it as it is. Asking reads no page
+    // of the file but its header. Nothing on error.
+    std::optional<qint64> dataVersion();
+
     // How long a statement waits for another connection's lock before it
     // fails with "database is locked".
     void setBusyTimeout(int milliseconds);
@@ -155,7 +161,18 @@ public:
 // Rolls back in its destructor unless commit() was called.
 class Transaction {
 public:
-    explicit Transaction(Database &db) : m_db(db), m_active(db.begin()) {}
+    enum class Lock {
+        Deferred, // the file's locks are taken as statements need them
+        // The write lock from the start (BEGIN IMMEDIATE): what is read
+        // inside is what the writes are checked against, as no other
+        // program can commit before this one ends. Inside another
+        // transaction it is a savepoint of that one.
+        Write,
+    };
+    explicit Transaction(Database &db, Lock lock = Lock::Deferred)
+        : m_db(db), m_active(lock == Lock::Write && db.transactionDepth() == 0 ? db.beginImmediate() : db.begin())
+    {
+    }
     ~Transaction()
     {
         if (m_active)

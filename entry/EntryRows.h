@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace devires {
 
 class Database;
@@ -13,11 +15,39 @@ class Database;
 // A new row gets its week, colour code and ring number; every game takes the
 // table's default.
 
-// Adds one row per ring in one transaction, so that fifty pigeons cost one
-// write of the file. When a row is refused (say the pigeon was entered
-// meanwhile from another window), the rows before it are kept and the error
-// is in `error`. Returns the number of rows added and committed.
-int InsertEntries(Database &db, int week, const QString &colourCode, const QStringList &rings, DbError *error);
+// What entering came to: the rows added, and why the rest were not.
+struct EntryInsert {
+    enum class Refusal {
+        None,
+        Limit,          // the race would pass MaxAntDuer: nothing was entered
+        AlreadyEntered, // `ring` is entered in race `enteredIn` of the week
+        NotActive,      // `ring` is not an active pigeon of the loft, or it is gone
+        Failed,         // a database error, in `error`
+    };
+    int added = 0;
+    Refusal refusal = Refusal::None;
+    int week = 0;
+    int maxAntDuer = 0;
+    QString ring, enteredIn;
+    DbError error;
+
+    // The message for the user; empty when nothing was refused.
+    QString message() const;
+};
+
+// "Der kan kun anmeldes … duer på den valgte flyvning."
+QString EntryLimitMessage(int maxAntDuer);
+
+// Adds one row per ring in one write transaction, so that fifty pigeons cost
+// one write of the file. The rules are checked against what the file holds
+// inside that transaction, whatever the window showed: with `maxAntDuer`
+// the race's entries and the new ones together may not pass it (else
+// nothing is added); each pigeon must be active and not gone, and not
+// entered in this race, nor, in a race from "90" up to "97", in any such
+// race of the week. A pigeon refused, or a row the database refuses, ends
+// the work; the rows before it are kept.
+EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, const QStringList &rings,
+                          std::optional<int> maxAntDuer);
 
 // Deletes the entry of that ring from the race; its games go with the row.
 bool DeleteEntry(Database &db, int week, const QString &colourCode, const QString &ring, DbError *error);

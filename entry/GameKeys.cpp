@@ -2,7 +2,6 @@
 
 #include "database/Database.h"
 #include "entry/EntryCounts.h"
-#include "entry/RaceEntries.h"
 #include "entry/RaceRules.h"
 #include "support/Messages.h"
 
@@ -48,34 +47,13 @@ KeyResult GameKeys::countedGame(int row, int column, QChar key)
     if (m_rules.isLocked(column))
         return {};
     const bool set = m_entries.value(row, target).toBool();
-    int &count = counterOf(target);
     if (key == u' ' || isX(key)) {
-        if (set) {
-            if (isX(key))
-                return KeyResult::of(KeyResult::Action::Discarded);
-            const KeyResult result = this->set(row, target, false);
-            if (result.action == KeyResult::Action::Saved)
-                --count;
-            return result;
-        }
-        if (count >= limitOf(target)) {
-            m_messages.error(target == C::Sportsdue ? QStringLiteral("Der kan ikke anmeldes flere sportsduer.")
-                                                    : QStringLiteral("Der kan ikke foretages flere markeringer."));
-            return KeyResult::of(KeyResult::Action::Refused);
-        }
-        const KeyResult result = this->set(row, target, true);
-        if (result.action == KeyResult::Action::Saved)
-            ++count;
-        return result;
-    }
-    if (key == Backspace) {
-        if (!set)
+        if (set && isX(key))
             return KeyResult::of(KeyResult::Action::Discarded);
-        const KeyResult result = this->set(row, target, false);
-        if (result.action == KeyResult::Action::Saved)
-            --count;
-        return result;
+        return setCounted(row, target, !set);
     }
+    if (key == Backspace)
+        return set ? setCounted(row, target, false) : KeyResult::of(KeyResult::Action::Discarded);
     return {};
 }
 
@@ -141,10 +119,7 @@ KeyResult GameKeys::deleteKey(int row, int column)
         const int target = C::valueColumn(column);
         if (m_rules.isLocked(column) || !m_entries.value(row, target).toBool())
             return {};
-        const KeyResult result = set(row, target, false);
-        if (result.action == KeyResult::Action::Saved)
-            --counterOf(target);
-        return result;
+        return setCounted(row, target, false);
     }
     case C::SektionA:
     case C::SektionB:
@@ -167,13 +142,37 @@ KeyResult GameKeys::deleteKey(int row, int column)
 // staying on the last row at the end.
 KeyResult GameKeys::set(int row, int column, const Value &value)
 {
-    if (!m_entries.setValue(m_db, row, column, value)) {
-        m_messages.error(m_entries.lastError().description);
-        return KeyResult::of(KeyResult::Action::Failed);
+    const EntryWrite written = m_entries.setValue(m_db, row, column, value);
+    return written == EntryWrite::Saved ? saved(row) : notWritten(written);
+}
+
+// The count and the limit are those of the file when the key writes, not
+// what the window counted before: another program may have set some since.
+KeyResult GameKeys::setCounted(int row, int column, bool on)
+{
+    int count = counterOf(column);
+    const EntryWrite written = m_entries.setCounted(m_db, row, column, on, limitOf(column), &count);
+    if (written == EntryWrite::Saved || written == EntryWrite::LimitReached)
+        counterOf(column) = count;
+    if (written == EntryWrite::LimitReached) {
+        m_messages.error(column == C::Sportsdue ? QStringLiteral("Der kan ikke anmeldes flere sportsduer.")
+                                                : QStringLiteral("Der kan ikke foretages flere markeringer."));
+        return KeyResult::of(KeyResult::Action::Refused);
     }
+    return written == EntryWrite::Saved ? saved(row) : notWritten(written);
+}
+
+KeyResult GameKeys::saved(int row)
+{
     if (m_written)
         m_written();
     return KeyResult::of(KeyResult::Action::Saved, std::min(row + 1, m_entries.size() - 1));
+}
+
+KeyResult GameKeys::notWritten(EntryWrite written)
+{
+    m_messages.error(m_entries.lastError().description);
+    return KeyResult::of(written == EntryWrite::RowGone ? KeyResult::Action::Gone : KeyResult::Action::Failed);
 }
 
 int &GameKeys::counterOf(int valueColumn)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/RaceEntries.h"
+
 #include <QChar>
 #include <QString>
 
@@ -9,7 +11,6 @@ namespace devires {
 
 class Database;
 class Messages;
-class RaceEntries;
 class Value;
 struct EntryCounts;
 struct RaceRules;
@@ -22,6 +23,7 @@ struct KeyResult {
         Saved,      // the value was set and written: go on to `nextRow`, same column
         Refused,    // a limit said no and its message was shown; the grid keeps the focus
         Failed,     // a database error was shown
+        Gone,       // the entry is no longer there (shown); the race's rows must be read again
         EditAs,     // club column: edit the cell as if `typed` had been typed
     };
     Action action = Action::NotHandled;
@@ -61,6 +63,9 @@ private:
     KeyResult plainGame(int row, int column, QChar key);
     KeyResult clubKey(int row, QChar key);
     KeyResult set(int row, int column, const Value &value);
+    KeyResult setCounted(int row, int column, bool on);
+    KeyResult saved(int row);
+    KeyResult notWritten(EntryWrite written);
     int &counterOf(int valueColumn);
     int limitOf(int valueColumn) const;
 

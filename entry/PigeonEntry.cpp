@@ -6,24 +6,8 @@
 
 namespace devires {
 
-QString PigeonEntry::limitMessage(int maxAntDuer)
-{
-    return QStringLiteral("Der kan kun anmeldes %1 duer på den valgte flyvning.").arg(maxAntDuer);
-}
-
-bool PigeonEntry::allows(int more)
-{
-    const std::optional<int> max = m_state.rules().maxAntDuer;
-    if (!max || m_state.counts().antDuer + more <= *max)
-        return true;
-    m_messages.error(limitMessage(*max));
-    return false;
-}
-
 PigeonEntry::Result PigeonEntry::enterSelected(const QStringList &selectedItems)
 {
-    if (!allows(int(selectedItems.size())))
-        return {};
     if (selectedItems.isEmpty()) {
         m_messages.error(QStringLiteral("Der er ikke valgt nogen ringnumre."));
         return {};
@@ -37,8 +21,6 @@ PigeonEntry::Result PigeonEntry::enterCurrent(const QString &currentItem)
         m_messages.error(QStringLiteral("Der er ikke valgt nogen due."));
         return {};
     }
-    if (!allows(1))
-        return {};
     return enter({currentItem});
 }
 
@@ -48,8 +30,6 @@ PigeonEntry::Result PigeonEntry::enterBySerial(QString &typed, const QStringList
         m_messages.error(QStringLiteral("Indtast et løbenummer."));
         return {};
     }
-    if (!allows(1))
-        return {};
     typed = typed.rightJustified(4, u'0');
     const QStringList matches = itemsWithSerial(items, typed);
     if (matches.isEmpty()) {

@@ -12,10 +12,10 @@ class Messages;
 class RaceState;
 
 // The three ways of entering pigeons into the race shown, all within the
-// race's limit (MaxAntDuer): the pigeons selected in the list, the one
-// double-clicked, and the one whose serial number (the ring's last four
-// characters) is typed. Items are list items: the ring number, then a space
-// and the sex when there is one.
+// race's limit (MaxAntDuer), counted in the file when the rows are written:
+// the pigeons selected in the list, the one double-clicked, and the one
+// whose serial number (the ring's last four characters) is typed. Items are
+// list items: the ring number, then a space and the sex when there is one.
 class PigeonEntry {
 public:
     PigeonEntry(RaceState &state, Messages &messages) : m_state(state), m_messages(messages) {}
@@ -40,10 +40,6 @@ public:
     // The items whose ring number ends in that serial number, padded on the
     // left to four digits, in list order.
     static QStringList itemsWithSerial(const QStringList &items, const QString &serial);
-
-    // The limit message, shown when `more` pigeons would pass the limit.
-    bool allows(int more);
-    static QString limitMessage(int maxAntDuer);
 
 private:
     Result enter(const QStringList &items);

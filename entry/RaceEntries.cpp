@@ -66,24 +66,65 @@ int RaceEntries::rowOf(const QString &ring) const
     return -1;
 }
 
-bool RaceEntries::setValue(Database &db, int row, int column, const Value &value)
+EntryWrite RaceEntries::setValue(Database &db, int row, int column, const Value &value)
 {
     const int target = C::valueColumn(column);
     if (row < 0 || row >= size() || target == C::Ringnummer || target == C::Koen) {
         m_error = DbError::make(DbError::ItemNotFound, QStringLiteral("Feltet kan ikke ændres."));
-        return false;
+        return EntryWrite::Failed;
     }
     Fields &fields = m_rows[size_t(row)];
     // The field name comes from the fixed list of grid columns, never from input.
-    const bool ok = db.execute(QStringLiteral("UPDATE Deltagere SET %1 = ? WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?")
-                                   .arg(sqlIdentifier(C::field(target))),
-                               {value, m_week, m_code, fields[C::Ringnummer]});
-    m_error = ok ? DbError{} : db.lastError();
+    if (!db.execute(QStringLiteral("UPDATE Deltagere SET %1 = ? WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?")
+                        .arg(sqlIdentifier(C::field(target))),
+                    {value, m_week, m_code, fields[C::Ringnummer]})) {
+        m_error = db.lastError();
+        return EntryWrite::Failed;
+    }
     // The grid shows what the database holds: a value that was not written
     // is not shown as if it were.
-    if (ok)
-        fields[size_t(target)] = value;
-    return ok;
+    if (db.changes() == 0) {
+        m_error = DbError::make(DbError::ItemNotFound,
+                                QStringLiteral("Deltageren findes ikke længere. Listen er opdateret."));
+        return EntryWrite::RowGone;
+    }
+    m_error = {};
+    fields[size_t(target)] = value;
+    return EntryWrite::Saved;
+}
+
+EntryWrite RaceEntries::setCounted(Database &db, int row, int column, bool on, int limit, int *count)
+{
+    const int target = C::valueColumn(column);
+    if (row < 0 || row >= size() || (target != C::Sportsdue && target != C::DueMarkering))
+        return setValue(db, row, target, on); // refused there
+    Transaction tx(db, Transaction::Lock::Write);
+    if (!tx.isActive()) {
+        m_error = db.lastError();
+        return EntryWrite::Failed;
+    }
+    const Value others = db.scalar(
+        QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = ? AND Farvekode = ? AND %1 <> 0 AND Ringnummer <> ?")
+            .arg(sqlIdentifier(C::field(target))),
+        {m_week, m_code, m_rows[size_t(row)][C::Ringnummer]});
+    if (db.lastError()) {
+        m_error = db.lastError();
+        return EntryWrite::Failed;
+    }
+    *count = int(others.toInt());
+    if (on && *count >= limit)
+        return EntryWrite::LimitReached;
+    const Value before = m_rows[size_t(row)][size_t(target)];
+    const EntryWrite written = setValue(db, row, target, on);
+    if (written != EntryWrite::Saved)
+        return written;
+    if (!tx.commit()) {
+        m_error = db.lastError();
+        m_rows[size_t(row)][size_t(target)] = before;
+        return EntryWrite::Failed;
+    }
+    *count += on ? 1 : 0;
+    return EntryWrite::Saved;
 }
 
 bool RaceEntries::setAllSportsduer(Database &db)

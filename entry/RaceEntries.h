@@ -14,6 +14,14 @@ namespace devires {
 
 class Database;
 
+// What a write to one entry's row came to.
+enum class EntryWrite {
+    Saved,
+    LimitReached, // a counted game is at its limit: nothing written
+    RowGone,      // the row is no longer there (deleted by another program)
+    Failed,       // a database error
+};
+
 // The entries of one race as the entry grid shows them: by serial number
 // (the ring's last four characters), then by whole ring number, with the
 // pigeon's sex from Duer. Values are read by grid column; a display column
@@ -37,9 +45,15 @@ public:
     int rowOf(const QString &ring) const;
 
     // Writes one game (a value column, a section or group column, the club
-    // or the comment) of one entry. On an error the row keeps its old value
-    // and the database's text is in lastError().
-    bool setValue(Database &db, int row, int column, const Value &value);
+    // or the comment) of one entry. When it is not Saved the row keeps its
+    // old value and the text for the user is in lastError().
+    EntryWrite setValue(Database &db, int row, int column, const Value &value);
+    // Sets or clears a counted game (Sportsdue or DueMarkering, or their
+    // display columns) of one entry. It is set only while fewer than `limit`
+    // other entries of the race have it, counted in the file inside the
+    // write transaction that writes it. `count` gets the race's count as
+    // stored afterwards (also when the limit was reached).
+    EntryWrite setCounted(Database &db, int row, int column, bool on, int limit, int *count);
     // Sets Sportsdue on every entry of the race, in one statement.
     bool setAllSportsduer(Database &db);
 

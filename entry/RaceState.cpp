@@ -99,8 +99,10 @@ RaceState::RaceResult RaceState::selectRace(const QString &raceText)
     DbError error;
     bool loftGame = HasLoftGame(db, *week, code, &error);
     // A race that no longer offers the loft game loses its row.
-    const bool removeLoftGame = !error && loftGame && !rules.offersLoftGame;
-    if (removeLoftGame)
+    const bool removeLoftGame = !error && loftGame && !rules.offersLoftGame && !m_readOnly;
+    if (loftGame && !rules.offersLoftGame && m_readOnly)
+        loftGame = false;
+    else if (removeLoftGame)
         loftGame = !SetLoftGame(db, *week, code, false, &error);
     if (error) {
         m_messages.error(error.description);
@@ -168,31 +170,42 @@ GameKeys RaceState::gameKeys()
     return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); });
 }
 
+// An entry deleted by another program: the race is read again, so that the
+// grid and the counts show what the file holds.
+KeyResult RaceState::afterKey(const KeyResult &result)
+{
+    if (result.action == KeyResult::Action::Gone)
+        reloadRows();
+    return result;
+}
+
 KeyResult RaceState::keyPress(int row, int column, QChar key)
 {
-    return gameKeys().keyPress(row, column, key);
+    return afterKey(gameKeys().keyPress(row, column, key));
 }
 
 KeyResult RaceState::deleteKey(int row, int column)
 {
-    return gameKeys().deleteKey(row, column);
+    return afterKey(gameKeys().deleteKey(row, column));
 }
 
 KeyResult RaceState::finishClub(int row, const QString &text)
 {
-    return gameKeys().finishClub(row, text);
+    return afterKey(gameKeys().finishClub(row, text));
 }
 
-bool RaceState::setEntryComment(int row, const QString &text)
+KeyResult RaceState::setEntryComment(int row, const QString &text)
 {
+    using Action = KeyResult::Action;
     const QString comment = text.left(EntryColumn::KommentarerWidth);
-    if (!m_entries.setValue(m_session.memberDb, row, EntryColumn::Kommentarer,
-                            comment.isEmpty() ? Value() : Value(comment))) {
+    const EntryWrite written =
+        m_entries.setValue(m_session.memberDb, row, EntryColumn::Kommentarer, comment.isEmpty() ? Value() : Value(comment));
+    if (written != EntryWrite::Saved) {
         m_messages.error(m_entries.lastError().description);
-        return false;
+        return afterKey(KeyResult::of(written == EntryWrite::RowGone ? Action::Gone : Action::Failed));
     }
     entriesWritten();
-    return true;
+    return KeyResult::of(Action::Saved, row);
 }
 
 bool RaceState::checkSportsduer()
@@ -260,17 +273,18 @@ int RaceState::addEntries(const QStringList &rings)
     if (!m_hasRace)
         return 0;
     BusyScope busy;
-    DbError error;
-    const int added = InsertEntries(m_session.memberDb, week(), colourCode(), rings, &error);
-    if (error) {
+    const EntryInsert inserted = InsertEntries(m_session.memberDb, week(), colourCode(), rings, m_rules.maxAntDuer);
+    if (inserted.refusal != EntryInsert::Refusal::None) {
         ResetBusy();
-        m_messages.error(error.description);
+        m_messages.error(inserted.message());
     }
-    if (added > 0) {
+    // Read again also after a refusal: the counts it was refused on are
+    // the file's, which may differ from what was shown.
+    if (inserted.added > 0 || inserted.refusal != EntryInsert::Refusal::None)
         reloadRows();
+    if (inserted.added > 0)
         entriesWritten();
-    }
-    return added;
+    return inserted.added;
 }
 
 std::optional<int> RaceState::removeEntry(int row)

@@ -45,6 +45,10 @@ public:
     };
     // The race combo's text chosen (the user may type just the colour code).
     RaceResult selectRace(const QString &raceText);
+    // Shows races without writing anything: a race that no longer offers
+    // the loft game keeps its row of it (and shows it unchecked), for a
+    // look that only reads.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     const QString &curUge() const { return m_curUge; }
     const QString &curKFK() const { return m_curKFK; }
@@ -66,11 +70,13 @@ public:
     // Reads the race's entries, loft game and comment again (changed
     // elsewhere) and recounts.
     bool reloadEntries();
+    // The grid's keys. An entry that another program deleted meanwhile
+    // comes back as Gone: the race's rows have been read again.
     KeyResult keyPress(int row, int column, QChar key);
     KeyResult deleteKey(int row, int column);
     KeyResult finishClub(int row, const QString &text);
-    // The entry's own comment (column 19), edited as text.
-    bool setEntryComment(int row, const QString &text);
+    // The entry's own comment (column 19), edited as text: Saved, Failed or Gone.
+    KeyResult setEntryComment(int row, const QString &text);
     // True when the user may leave the race; false keeps him in the grid.
     bool checkSportsduer();
 
@@ -81,9 +87,10 @@ public:
     bool saveComment(const QString &text);
 
     // --- Entering and removing ---------------------------------------------
-    // Enters the pigeons of those rings into the race shown, reads its
-    // entries again and recounts. A refused row is shown; the rows before it
-    // stay. Returns the number entered.
+    // Enters the pigeons of those rings into the race shown, within the
+    // race's limit and the rules of the list as the file holds them when
+    // writing, reads its entries again and recounts. A refusal is shown;
+    // the rows before a refused pigeon stay. Returns the number entered.
     int addEntries(const QStringList &rings);
     // Deletes the entry of that row, without a question. Returns the row to
     // make current afterwards (the next one, or the last; -1 when none is
@@ -102,6 +109,7 @@ private:
     void clearRace();
     bool reloadRows();
     GameKeys gameKeys();
+    KeyResult afterKey(const KeyResult &result);
     void entriesWritten();
 
     Session &m_session;
@@ -116,6 +124,7 @@ private:
     EntryCounts m_counts;
     bool m_loftGame = false;
     bool m_notifying = false;
+    bool m_readOnly = false;
 };
 
 } // namespace devires

@@ -56,13 +56,16 @@ std::optional<int> PigeonRegister::pressGoneKey(int row, GoneKey key)
         m_messages.error(error.description);
         return std::nullopt;
     }
-    // A pigeon deleted meanwhile has nothing to save; the list moves on all the same.
-    if (saved == SetGoneResult::Saved) {
-        pigeon.gone = gone;
-        m_notifying = true;
-        Q_EMIT m_session.notices.pigeonGoneChanged(pigeon.ring, gone);
-        m_notifying = false;
+    // Another program deleted the pigeon meanwhile: nothing was saved.
+    if (saved == SetGoneResult::NotFound) {
+        m_messages.error(QStringLiteral("Duen findes ikke længere i duebestanden. Listen er opdateret."));
+        load();
+        return std::nullopt;
     }
+    pigeon.gone = gone;
+    m_notifying = true;
+    Q_EMIT m_session.notices.pigeonGoneChanged(pigeon.ring, gone);
+    m_notifying = false;
     return std::min(row + 1, size() - 1);
 }
 

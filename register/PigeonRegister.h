@@ -48,7 +48,9 @@ public:
 
     // Saves the key's effect on the pigeon of that row at once and tells the
     // entry windows. Returns the row to go to next: the next one, or the
-    // last; nothing when the pigeon could not be saved (shown).
+    // last; nothing when the pigeon could not be saved (shown). A pigeon
+    // that another program deleted meanwhile is told, and the list is read
+    // again.
     std::optional<int> pressGoneKey(int row, GoneKey key);
 
     // True while this register sends its change notice.

@@ -6,6 +6,7 @@
 #include "entry/ui/SelDueDialog.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/OutsideChangeWatch.h"
 #include "shell/ui/WindowRoutines.h"
 #include "support/Messages.h"
 
@@ -60,6 +61,19 @@ Anmeld::Anmeld(Session &session, Messages &messages, QWidget *parent)
     connect(&notices, &ChangeNotices::pigeonGoneChanged, this, &Anmeld::pigeonGoneChanged);
     connect(&notices, &ChangeNotices::racesChanged, this, &Anmeld::reloadWeek);
     connect(&notices, &ChangeNotices::everythingChanged, this, &Anmeld::reloadWeek);
+    // What the command line (or another program) wrote meanwhile shows when
+    // the window is activated, or within a second while it is active.
+    new OutsideChangeWatch(this, session.memberDb, [this] {
+        reloadEntries();
+        updateDueList();
+    }, [this] { return m_grid->isEditing(); });
+    // A key found its entry deleted by another program: the race was read again.
+    connect(m_model, &EntryGridModel::entriesWereReadAgain, this, [this] {
+        if (!m_grid->currentIndex().isValid())
+            m_grid->goToRow(0);
+        updateDueList();
+        showCounts();
+    });
 
     cboUge->setEditText(QString::number(session.currentWeek));
     weekChosen();
@@ -420,13 +434,14 @@ void Anmeld::enterBySerial()
 }
 
 // The last pigeon entered becomes the grid's current row; the list no longer
-// offers the pigeons and its highlight moves on.
+// offers the pigeons and its highlight moves on. A refusal, too, may have
+// read the race again (another program entered pigeons meanwhile).
 void Anmeld::showEntered(const PigeonEntry::Result &result)
 {
-    if (result.entered == 0)
-        return;
+    const int currentRow = m_grid->currentIndex().row();
     m_model->reload();
-    const int row = m_state.entries().rowOf(result.lastRing);
+    const int row = result.entered > 0 ? m_state.entries().rowOf(result.lastRing)
+                                       : std::min(currentRow, m_model->rowCount() - 1);
     if (row >= 0) {
         m_grid->goToRow(row);
         m_grid->scrollTo(m_grid->currentIndex());

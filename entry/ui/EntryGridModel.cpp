@@ -59,13 +59,18 @@ bool EntryGridModel::setData(const QModelIndex &index, const QVariant &value, in
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    bool ok = false;
+    KeyResult result;
     if (index.column() == C::Forening)
-        ok = m_state.finishClub(index.row(), value.toString()).action == KeyResult::Action::Saved;
+        result = m_state.finishClub(index.row(), value.toString());
     else if (index.column() == C::Kommentarer)
-        ok = m_state.setEntryComment(index.row(), value.toString());
+        result = m_state.setEntryComment(index.row(), value.toString());
+    if (result.action == KeyResult::Action::Gone) {
+        // Not while the editor hands over its text: once it is closed.
+        QMetaObject::invokeMethod(this, &EntryGridModel::entriesReadAgain, Qt::QueuedConnection);
+        return false;
+    }
     rowChanged(index.row());
-    return ok;
+    return result.action == KeyResult::Action::Saved;
 }
 
 void EntryGridModel::reload()
@@ -88,6 +93,12 @@ void EntryGridModel::valuesChanged()
 {
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, C::Count - 1));
+}
+
+void EntryGridModel::entriesReadAgain()
+{
+    reload();
+    Q_EMIT entriesWereReadAgain();
 }
 
 } // namespace devires

@@ -27,6 +27,13 @@ public:
     void rowChanged(int row);
     // Values of any row changed; the rows are the same.
     void valuesChanged();
+    // The race's rows were read again because an entry was found gone
+    // while writing it.
+    void entriesReadAgain();
+
+Q_SIGNALS:
+    // After entriesReadAgain: the list and the counts are to follow.
+    void entriesWereReadAgain();
 
 private:
     RaceState &m_state;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace devires {
 
 namespace C = EntryColumn;
@@ -137,6 +139,13 @@ void EntryGridView::follow(const KeyResult &result, int row, int column)
         setFocus();
         break;
     case KeyResult::Action::Refused:
+        setFocus();
+        break;
+    case KeyResult::Action::Gone:
+        // The race was read again: its rows are others now.
+        m_model.entriesReadAgain();
+        if (m_model.rowCount() > 0)
+            setCurrentIndex(m_model.index(std::min(row, m_model.rowCount() - 1), column));
         setFocus();
         break;
     default:

@@ -19,6 +19,8 @@ public:
 
     // Makes that row current, keeping the current column (column 0 when none).
     void goToRow(int row);
+    // True while a cell (the club or the comment) is being edited.
+    bool isEditing() const { return state() == EditingState; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

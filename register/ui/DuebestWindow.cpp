@@ -4,12 +4,15 @@
 #include "register/ui/PigeonRegisterModel.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/OutsideChangeWatch.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace devires {
 
@@ -57,8 +60,14 @@ void PigeonRegisterView::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     const std::optional<int> next = m_pigeons.pressGoneKey(current.row(), *key);
-    if (!next)
+    if (!next) {
+        // Nothing saved; the list may have been read again, without the
+        // pigeon that another program deleted.
+        m_model.reload();
+        if (!m_pigeons.isEmpty())
+            setCurrentIndex(m_model.index(std::min(current.row(), m_pigeons.size() - 1), current.column()));
         return;
+    }
     m_model.rowChanged(current.row());
     setCurrentIndex(m_model.index(*next, current.column()));
 }
@@ -85,6 +94,9 @@ Duebest::Duebest(Session &session, Messages &messages, QWidget *parent)
             reload();
     });
     connect(&session.notices, &ChangeNotices::everythingChanged, this, &Duebest::reload);
+    // Pigeons that the command line (or another program) changed show when
+    // the register is activated, or within a second while it is active.
+    new OutsideChangeWatch(this, session.memberDb, [this] { reload(); });
 
     m_pigeons.load();
     m_model->reload();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,14 @@ void entryFolder(const QTemporaryDir &dir)
         ASSERT_TRUE(db.execute(QString::fromLatin1(sql))) << db.lastError().description.toStdString();
 }
 
+// Runs SQL on the folder's database, as another program would.
+void writeFolder(const QTemporaryDir &dir, const QString &sql)
+{
+    Database db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+    ASSERT_TRUE(db.executeScript(sql)) << db.lastError().description.toStdString();
+}
+
 // The games of one entry as "Sportsdue,SektionA,Pulje,DueMarkering,Forening".
 QString entryRow(const QTemporaryDir &dir, const QString &code, const QString &ring)
 {
@@ -390,6 +399,12 @@ TEST(Cli, GamePressesKeysInOneEntrysRowUntilOneIsRefused)
     const QStringList leave95{QStringLiteral("game"), QStringLiteral("--week"), QStringLiteral("20"), QStringLiteral("--race"),
                               QStringLiteral("95"), QStringLiteral("--ring"), QStringLiteral("050-20-0015"),
                               QStringLiteral("Forening=ost")};
+    // Without --yes or --no, a question whose Yes changes other rows is
+    // printed and answered No.
+    r = run(QStringList{QStringLiteral("--folder"), dir.path()} + leave95);
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Skal sportsduer markeres automatisk?"))) << r.err.toStdString();
+    EXPECT_EQ(entryRow(dir, QStringLiteral("95"), QStringLiteral("050-20-0015")), QStringLiteral("0,,0,0,OST"));
     r = run(QStringList{QStringLiteral("--folder"), dir.path(), QStringLiteral("--no")} + leave95);
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Skal sportsduer markeres automatisk?"))) << r.err.toStdString();
@@ -399,10 +414,43 @@ TEST(Cli, GamePressesKeysInOneEntrysRowUntilOneIsRefused)
     EXPECT_EQ(entryRow(dir, QStringLiteral("95"), QStringLiteral("050-20-0015")), QStringLiteral("-1,,0,0,OST"));
 }
 
+// A key whose row is no longer there (here a trigger stands in for another
+// program that deleted it) saves nothing and ends with exit code 1.
+TEST(Cli, GameOnARowThatIsNoLongerThereFails)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    writeFolder(dir, QStringLiteral("CREATE TRIGGER Vanished BEFORE UPDATE ON Deltagere"
+                                    " WHEN OLD.Ringnummer = '050-20-0013' BEGIN SELECT RAISE(IGNORE); END"));
+    const QStringList race{QStringLiteral("--folder"), dir.path(), QStringLiteral("game"), QStringLiteral("--week"),
+                           QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("91"), QStringLiteral("--ring"),
+                           QStringLiteral("050-20-0013")};
+    for (const char *key : {"Pulje=X", "Sportsdue=X", "SektionA=2", "Forening=abc"}) {
+        const CliRun r = run(race + QStringList{QString::fromLatin1(key)});
+        EXPECT_EQ(r.rc, 1) << key;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Deltageren findes ikke længere."))) << r.err.toStdString();
+    }
+    EXPECT_EQ(entryRow(dir, QStringLiteral("91"), QStringLiteral("050-20-0013")), QStringLiteral("0,,0,0,"));
+}
+
 TEST(Cli, CountsPrintsTheRacesCountsBySex)
 {
     QTemporaryDir dir;
     entryFolder(dir);
+    // Race 95 does not offer the loft game but has a row of it: counting
+    // only reads, so the row stays, and so does every byte of the file.
+    writeFolder(dir, QStringLiteral("INSERT INTO Slagspil (Uge, Farvekode) VALUES (20, '95')"));
+    const auto fileBytes = [&dir] {
+        QFile file(dir.filePath(QStringLiteral("medldata.mdb")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    CliRun counted = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("counts"), QStringLiteral("--week"),
+                          QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("95")});
+    EXPECT_EQ(counted.rc, 0) << counted.err.toStdString();
+    EXPECT_EQ(counted.out, QStringLiteral("Hanner : 0\nHunner : 0\nUnger : 1\n"));
+    EXPECT_TRUE(fileBytes() == before) << "the database file was written";
+
     CliRun r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("counts"), QStringLiteral("--week"),
                     QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("91")});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
@@ -423,13 +471,9 @@ TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
 {
     QTemporaryDir dir;
     entryFolder(dir);
-    {
-        Database db;
-        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
-        ASSERT_TRUE(db.executeScript(QStringLiteral("INSERT INTO Duer VALUES ('050-20-0016', 'A', -1, 0),"
-                                                    " ('051-20-0016', 'U', -1, 0), ('050-20-0017', 'X', -1, 0);"
-                                                    " UPDATE Kapflyvninger SET MaxAntDuer = 5")));
-    }
+    writeFolder(dir, QStringLiteral("INSERT INTO Duer VALUES ('050-20-0016', 'A', -1, 0),"
+                                    " ('051-20-0016', 'U', -1, 0), ('050-20-0017', 'X', -1, 0);"
+                                    " UPDATE Kapflyvninger SET MaxAntDuer = 5"));
     const QStringList folder{QStringLiteral("--folder"), dir.path()};
     const QStringList race{QStringLiteral("--week"), QStringLiteral("20"), QStringLiteral("--race"), QStringLiteral("91")};
     auto command = [&](const char *word, const QStringList &rest) {
@@ -490,6 +534,56 @@ TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
     for (const QStringList &wrong : {QStringList{QStringLiteral("enter")} + race, QStringList{QStringLiteral("retire")},
                                      QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("remove"), QStringLiteral("x")}})
         EXPECT_EQ(run(folder + wrong).rc, 2) << wrong.join(u' ').toStdString();
+}
+
+// Two command lines enter many pigeons into one race at the same time. The
+// test holds the write lock while both start, so both have read the race
+// before either may write; the limit is counted when writing, so they never
+// pass it together: one enters all of its pigeons, the other none.
+TEST(Cli, TwoEntersAtOnceStayWithinTheLimit)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    const int each = 40, limit = 60;
+    QStringList rings[2];
+    {
+        Database db;
+        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+        Transaction tx(db);
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, MaxAntDuer) VALUES (20, '98', ?)"),
+                               {limit}));
+        for (int p = 0; p < 2; ++p) {
+            for (int i = 0; i < each; ++i) {
+                rings[p] << QStringLiteral("06%1-20-%2").arg(p).arg(i, 4, 10, QLatin1Char('0'));
+                ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer VALUES (?, 'A', -1, 0)"), {rings[p].last()}));
+            }
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    Database holder;
+    ASSERT_TRUE(holder.open(dir.filePath(QStringLiteral("medldata.mdb"))));
+    ASSERT_TRUE(holder.beginImmediate());
+    std::unique_ptr<QProcess> enters[2];
+    for (int p = 0; p < 2; ++p) {
+        enters[p].reset(startCli(QStringList{QStringLiteral("--folder"), dir.path(), QStringLiteral("enter"),
+                                             QStringLiteral("--week"), QStringLiteral("20"), QStringLiteral("--race"),
+                                             QStringLiteral("98")}
+                                 + rings[p]));
+        ASSERT_TRUE(enters[p]->waitForStarted());
+    }
+    QThread::msleep(1000);
+    ASSERT_TRUE(holder.rollback());
+    int succeeded = 0;
+    for (auto &p : enters) {
+        ASSERT_TRUE(p->waitForFinished(30000));
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        if (p->exitCode() == 0)
+            ++succeeded;
+        else
+            EXPECT_TRUE(err.contains(QStringLiteral("Der kan kun anmeldes 60 duer"))) << err.toStdString();
+    }
+    EXPECT_EQ(succeeded, 1);
+    EXPECT_EQ(holder.scalar(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Farvekode = '98'")).toInt(), each);
 }
 
 // The entry folder with the report layouts of the built program folder.

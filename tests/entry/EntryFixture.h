@@ -101,6 +101,14 @@ protected:
             {code, ringNumber});
     }
 
+    // A write by another program on the same file, through a connection of its own.
+    void otherProgram(const QString &sql, const std::vector<Value> &params = {})
+    {
+        Database other;
+        ASSERT_TRUE(other.open(session.memberDb.path()));
+        ASSERT_TRUE(other.execute(sql, params)) << other.lastError().description.toStdString();
+    }
+
     qint64 count(const QString &sql, const std::vector<Value> &params = {})
     {
         return session.memberDb.scalar(sql, params).toInt();

@@ -1,11 +1,26 @@
 #include "EntryFixture.h"
 
+#include <functional>
+
 namespace C = EntryColumn;
 using Action = KeyResult::Action;
 
 namespace {
 
 constexpr QChar Backspace = GameKeys::Backspace;
+
+// The two games with a limit in race 91, each with its own count and message.
+struct CountedGame {
+    int column;
+    const char *field;
+    int limit;
+    int EntryCounts::*count;
+    const char *message;
+};
+const CountedGame countedGames[] = {
+    {C::IsSportsdue, "Sportsdue", 3, &EntryCounts::antSport, "Der kan ikke anmeldes flere sportsduer."},
+    {C::IsDueMarkering, "DueMarkering", 2, &EntryCounts::antMark, "Der kan ikke foretages flere markeringer."},
+};
 
 } // namespace
 
@@ -25,17 +40,7 @@ protected:
 // limit and message.
 TEST_F(GameKeysTest, SportAndMarkingStayWithinTheirLimits)
 {
-    struct {
-        int column;
-        const char *field;
-        int limit;
-        int EntryCounts::*count;
-        const char *message;
-    } games[] = {
-        {C::IsSportsdue, "Sportsdue", 3, &EntryCounts::antSport, "Der kan ikke anmeldes flere sportsduer."},
-        {C::IsDueMarkering, "DueMarkering", 2, &EntryCounts::antMark, "Der kan ikke foretages flere markeringer."},
-    };
-    for (const auto &g : games) {
+    for (const CountedGame &g : countedGames) {
         SCOPED_TRACE(g.field);
         const auto counted = [&] { return state.counts().*g.count; };
         for (int row = 0; row < g.limit; ++row) {
@@ -237,4 +242,72 @@ TEST_F(GameKeysTest, AWriteThatFailsChangesNothing)
     ASSERT_TRUE(other.rollback());
     EXPECT_EQ(state.keyPress(0, C::IsSportsdue, u'X').action, Action::Saved);
     EXPECT_EQ(state.counts().antSport, sport + 1);
+}
+
+// Another program set sport pigeons and markings after the window counted
+// them: the limit is counted in the database when the key writes.
+TEST_F(GameKeysTest, LimitsCountWhatAnotherProgramSet)
+{
+    for (const CountedGame &g : countedGames) {
+        SCOPED_TRACE(g.field);
+        // The other program fills the limit with the last rows.
+        for (int row = 4; row > 4 - g.limit; --row)
+            otherProgram(QStringLiteral("UPDATE Deltagere SET %1 = -1 WHERE Uge = 20 AND Farvekode = '91' AND Ringnummer = ?")
+                             .arg(QString::fromLatin1(g.field)),
+                         {ring(row + 1)});
+        ASSERT_EQ(state.counts().*g.count, 0);
+        for (QChar key : {QChar(u' '), QChar(u'X')}) {
+            messages.clear();
+            EXPECT_EQ(state.keyPress(0, g.column, key).action, Action::Refused);
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(g.message)});
+            EXPECT_EQ(stored91(g.field, 0).toInt(), 0);
+            EXPECT_EQ(state.counts().*g.count, g.limit) << "the count comes from the database";
+        }
+        // One of them cleared again: there is room for one.
+        otherProgram(QStringLiteral("UPDATE Deltagere SET %1 = 0 WHERE Uge = 20 AND Farvekode = '91' AND Ringnummer = ?")
+                         .arg(QString::fromLatin1(g.field)),
+                     {ring(5)});
+        EXPECT_EQ(state.keyPress(0, g.column, u'X').action, Action::Saved);
+        EXPECT_EQ(state.counts().*g.count, g.limit);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Farvekode = '91' AND %1 <> 0")
+                            .arg(QString::fromLatin1(g.field))),
+                  g.limit);
+    }
+}
+
+// Another program deleted the entry after the window read it: every write
+// to its row finds no row, is refused with a message, changes nothing, and
+// the race is read again.
+TEST_F(GameKeysTest, AnEntryDeletedElsewhereIsNotWritten)
+{
+    const QString gone = QStringLiteral("Deltageren findes ikke længere. Listen er opdateret.");
+    struct {
+        const char *what;
+        std::function<bool()> write; // true when the write was taken as done
+    } writes[] = {
+        {"sport pigeon", [&] { return state.keyPress(1, C::IsSportsdue, u'X').action == Action::Saved; }},
+        {"marking", [&] { return state.keyPress(1, C::IsDueMarkering, u' ').action == Action::Saved; }},
+        {"section class", [&] { return state.keyPress(1, C::SektionA, u'2').action == Action::Saved; }},
+        {"pool", [&] { return state.keyPress(1, C::IsPulje, u' ').action == Action::Saved; }},
+        {"delete key", [&] { return state.deleteKey(1, C::Forening).action == Action::Saved; }},
+        {"club", [&] { return state.finishClub(1, QStringLiteral("abc")).action == Action::Saved; }},
+        {"comment", [&] { return state.setEntryComment(1, QStringLiteral("sen")).action == Action::Saved; }},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.what);
+        exec(QStringLiteral("INSERT OR IGNORE INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', ?)"), {ring(2)});
+        state.reloadEntries();
+        ASSERT_EQ(state.entries().ring(1), ring(2));
+        notices.clear();
+        messages.clear();
+        otherProgram(QStringLiteral("DELETE FROM Deltagere WHERE Uge = 20 AND Farvekode = '91' AND Ringnummer = ?"), {ring(2)});
+
+        EXPECT_FALSE(w.write());
+        EXPECT_EQ(messages.texts(), QStringList{gone});
+        EXPECT_EQ(state.entries().size(), 4);
+        EXPECT_EQ(state.entries().rowOf(ring(2)), -1);
+        EXPECT_EQ(state.counts().antDuer, 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Ringnummer = ?"), {ring(2)}), 0);
+        EXPECT_TRUE(notices.empty());
+    }
 }

@@ -5,6 +5,8 @@
 #include "entry/PigeonHistory.h"
 #include "register/PigeonRegister.h"
 
+#include <functional>
+
 // Race 98 is not one of the week's once-only races, so every pigeon is
 // offered to it until it is entered there.
 class PigeonEntryTest : public EntryFixture {
@@ -217,4 +219,94 @@ TEST_F(PigeonEntryTest, WritesRefusedByAnotherProgramChangeNothing)
     EXPECT_EQ(entering.enterSelected(items.mid(0, 2)).entered, 2);
     EXPECT_EQ(state.removeEntry(0), std::optional<int>(0));
     EXPECT_EQ(pigeons.pressGoneKey(0, PigeonRegister::GoneKey::Set), std::optional<int>(1));
+}
+
+// Another program entered a pigeon after this window read its counts: the
+// limit is counted in the database when the rows are written, not taken
+// from what the window showed, and the window then shows what is stored.
+TEST_F(PigeonEntryTest, TheLimitCountsWhatAnotherProgramEntered)
+{
+    exec(QStringLiteral("UPDATE Kapflyvninger SET MaxAntDuer = 3 WHERE Farvekode = '98'"));
+    entry(20, QStringLiteral("98"), ring(1));
+    entry(20, QStringLiteral("98"), ring(2));
+    show(QStringLiteral("98"));
+    const QStringList items = offered();
+    ASSERT_EQ(state.counts().antDuer, 2);
+    otherProgram(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '98', ?)"), {ring(3)});
+
+    QString typed = ring(5).right(4);
+    const std::function<PigeonEntry::Result()> ways[] = {
+        [&] { return entering.enterSelected({items[3]}); },
+        [&] { return entering.enterCurrent(items[3]); },
+        [&] { return entering.enterBySerial(typed, items, {}); },
+    };
+    for (const auto &enter : ways) {
+        messages.clear();
+        EXPECT_EQ(enter().entered, 0);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Der kan kun anmeldes 3 duer på den valgte flyvning.")});
+        EXPECT_EQ(entriesOf(QStringLiteral("98")), 3);
+        EXPECT_EQ(state.counts().antDuer, 3) << "the race is read again";
+        EXPECT_GE(state.entries().rowOf(ring(3)), 0);
+    }
+    EXPECT_TRUE(notices.empty());
+}
+
+// A pigeon that another program entered, or marked gone, after the list
+// was read: the rule of one federation or section race a week, and the
+// list's own rules, are checked when the row is written.
+TEST_F(PigeonEntryTest, RulesOfTheListAreCheckedWhenWriting)
+{
+    exec(QStringLiteral("INSERT INTO Duer VALUES ('060-20-0001', 'A', -1, 0)"));
+    const QString pigeon = QStringLiteral("060-20-0001");
+    struct {
+        const char *shown;
+        const char *otherSql;
+        const char *message; // empty: entered
+        int rows;            // of the pigeon in the race shown afterwards
+    } cases[] = {
+        // 93 and 96 are both federation or section races: one a week.
+        {"93", "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '96', '060-20-0001')",
+         "Duen 060-20-0001 er allerede anmeldt til kapflyvning 96 i uge 20.", 0},
+        {"96", "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '90', '060-20-0001')",
+         "Duen 060-20-0001 er allerede anmeldt til kapflyvning 90 i uge 20.", 0},
+        // The same race, from another program.
+        {"98", "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '98', '060-20-0001')",
+         "Duen 060-20-0001 er allerede anmeldt til kapflyvning 98 i uge 20.", 1},
+        // Private races and other weeks do not count.
+        {"93", "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '98', '060-20-0001')", "", 1},
+        {"98", "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '96', '060-20-0001')", "", 1},
+        {"93", "INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (21, '96', '060-20-0001')", "", 1},
+        // Gone from the loft, or no longer active.
+        {"98", "UPDATE Duer SET \"Udgået\" = -1 WHERE Ringnummer = '060-20-0001'",
+         "Duen 060-20-0001 er ikke længere blandt de aktive duer.", 0},
+        {"93", "UPDATE Duer SET Aktiv = 0 WHERE Ringnummer = '060-20-0001'",
+         "Duen 060-20-0001 er ikke længere blandt de aktive duer.", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + ": " + c.otherSql);
+        const QString otherSql = QString::fromUtf8(c.otherSql);
+        exec(QStringLiteral("DELETE FROM Deltagere WHERE Ringnummer = ?"), {pigeon});
+        exec(QStringLiteral("UPDATE Duer SET Aktiv = -1, \"Udgået\" = 0 WHERE Ringnummer = ?"), {pigeon});
+        state.selectRace(QString());
+        show(QString::fromLatin1(c.shown));
+        const QStringList items = offered();
+        const qsizetype item = items.indexOf(pigeon + QStringLiteral(" A"));
+        ASSERT_GE(item, 0);
+        otherProgram(otherSql);
+
+        const int entered = entering.enterCurrent(items[item]).entered;
+        const qint64 stored = entriesOf(QString::fromLatin1(c.shown));
+        if (*c.message) {
+            EXPECT_EQ(entered, 0);
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_FALSE(offered().contains(items[item]));
+        } else {
+            EXPECT_EQ(entered, 1);
+            EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = 20 AND Farvekode = ? AND Ringnummer = ?"),
+                        {QString::fromLatin1(c.shown), pigeon}),
+                  c.rows);
+        EXPECT_EQ(state.entries().size(), stored);
+    }
 }

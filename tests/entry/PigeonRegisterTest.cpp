@@ -73,3 +73,19 @@ TEST_F(PigeonRegisterTest, EmptyListAndUnknownPigeons)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duer WHERE \"Udgået\" <> 0")), 1);
     EXPECT_EQ(SetPigeonGone(session.memberDb, ring(3).toLower(), true, &error), SetGoneResult::Saved);
 }
+
+// Another program deleted the pigeon after the register read it: the key
+// finds no row, which is told, and the list is read again.
+TEST_F(PigeonRegisterTest, APigeonDeletedElsewhereIsNotMarked)
+{
+    ASSERT_TRUE(pigeons.load());
+    const int listed = pigeons.size();
+    otherProgram(QStringLiteral("DELETE FROM Duer WHERE Ringnummer = ?"), {ring(2)});
+    ASSERT_EQ(pigeons.pigeon(2).ring, ring(2));
+
+    EXPECT_EQ(pigeons.pressGoneKey(2, GoneKey::Set), std::nullopt);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Duen findes ikke længere i duebestanden. Listen er opdateret.")});
+    EXPECT_EQ(pigeons.size(), listed - 1);
+    EXPECT_EQ(pigeons.rowOf(ring(2)), -1);
+    EXPECT_EQ(pigeonNotices, 0);
+}

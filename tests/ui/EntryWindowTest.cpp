@@ -38,6 +38,7 @@ private Q_SLOTS:
     void closingAsksAboutSportPigeons();
     void loftGameAndComment();
     void otherWindowFollowsChanges();
+    void changesOfAnotherProgramShow();
     void layoutFollowsTheSize();
     void enteringAndRemovingFollowTheGridAndTheList();
     void serialNumberOfSeveralPigeonsAsksWhich();
@@ -342,6 +343,39 @@ void EntryWindowTest::otherWindowFollowsChanges()
     QVERIFY(child<QCheckBox>(second, "chkSlagspil")->isChecked());
     QVERIFY(first->state().saveComment(u"Modvind"_s));
     QCOMPARE(child<QLineEdit>(second, "txtKommentarer")->text(), u"Modvind"_s);
+}
+
+// Another program (here a second connection to the file) enters a pigeon:
+// the active window shows it within a second, one in the background as soon
+// as it is activated. Without such changes nothing is read again.
+void EntryWindowTest::changesOfAnotherProgramShow()
+{
+    Anmeld *back = openWindow();
+    Anmeld *front = openWindow();
+    chooseRace(back, u"91"_s);
+    chooseRace(front, u"91"_s);
+    QCOMPARE(child<QListWidget>(front, "lstDuer")->count(), 2);
+    QSignalSpy frontResets(front->grid()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy backResets(back->grid()->model(), &QAbstractItemModel::modelReset);
+    QTest::qWait(1200);
+    QCOMPARE(frontResets.count(), 0);
+    QCOMPARE(backResets.count(), 0);
+
+    Database other;
+    QVERIFY(other.open(session->memberDb.path()));
+    QVERIFY(other.execute(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer, Sportsdue) VALUES (20, '91', '050-20-0005', -1)"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(front->grid()->model()->rowCount(), 5, 1000);
+    QCOMPARE(child<QListWidget>(front, "lstDuer")->count(), 1);
+    QCOMPARE(child<QLabel>(front, "lblHunner")->text(), u"2"_s);
+    QCOMPARE(front->state().counts().antSport, 1);
+
+    QVERIFY(other.execute(u"DELETE FROM Deltagere WHERE Ringnummer = '050-20-0001'"_s));
+    back->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(back));
+    QCOMPARE(back->grid()->model()->rowCount(), 4);
+    QCOMPARE(child<QListWidget>(back, "lstDuer")->count(), 2);
+    QCOMPARE(child<QLabel>(back, "lblHanner")->text(), u"1"_s);
+    QVERIFY(messages.shown().isEmpty());
 }
 
 // The divider halves the room below the race's fields; the grid takes what

@@ -1,6 +1,7 @@
 // The pigeon register with real widgets and key events, beside entry windows.
 #include "database/Schema.h"
 #include "entry/ui/AnmeldWindow.h"
+#include "entry/ui/EntryGridView.h"
 #include "register/ui/DuebestWindow.h"
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void entryWindowsStopOfferingAGonePigeon();
     void emptyListTakesKeysWithoutHarm();
     void theMenuShowsOneRegister();
+    void changesOfAnotherProgramShow();
 
 private:
     Duebest *openRegister();
@@ -189,6 +192,42 @@ void RegisterWindowTest::theMenuShowsOneRegister()
     entry->raceChosen();
     pressAt(registers.first()->grid(), 1, 2, Qt::Key_X);
     QCOMPARE(entry->findChild<QListWidget *>(u"lstDuer"_s)->count(), 3);
+    main.mdiArea()->closeAllSubWindows();
+}
+
+// Another program (here a second connection to the file) adds a pigeon and
+// enters two: the active register shows the pigeon within a second, the
+// entry window beside it as soon as it is activated. Without such changes
+// the register reads nothing again.
+void RegisterWindowTest::changesOfAnotherProgramShow()
+{
+    Main main(*session, messages);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QMdiSubWindow *entryChild = main.openEntryWindow();
+    auto *entry = qobject_cast<Anmeld *>(entryChild->widget());
+    entry->findChild<QComboBox *>(u"cboKFK"_s)->setEditText(u"91"_s);
+    entry->raceChosen();
+    auto *list = entry->findChild<QListWidget *>(u"lstDuer"_s);
+    QCOMPARE(list->count(), 4);
+    Duebest *reg = Duebest::showIn(main);
+    QVERIFY(main.mdiArea()->activeSubWindow()->widget() == reg);
+    QSignalSpy resets(reg->grid()->model(), &QAbstractItemModel::modelReset);
+    QTest::qWait(1200);
+    QCOMPARE(resets.count(), 0);
+
+    Database other;
+    QVERIFY(other.open(session->memberDb.path()));
+    QVERIFY(other.execute(u"INSERT INTO Duer VALUES ('050-20-0007', 'A', -1, 0)"_s));
+    QVERIFY(other.execute(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0001'),"
+                          " (20, '91', '050-20-0002')"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(reg->grid()->model()->rowCount(), 6, 1000);
+
+    main.mdiArea()->setActiveSubWindow(entryChild);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(entry->grid()->model()->rowCount(), 2);
+    QVERIFY(messages.shown().isEmpty());
     main.mdiArea()->closeAllSubWindows();
 }
 
