@@ -127,16 +127,25 @@ EntryWrite RaceEntries::setCounted(Database &db, int row, int column, bool on, i
     return EntryWrite::Saved;
 }
 
-bool RaceEntries::setAllSportsduer(Database &db)
+EntryWrite RaceEntries::setAllSportsduer(Database &db, int limit)
 {
-    const bool ok = db.execute(QStringLiteral("UPDATE Deltagere SET Sportsdue = -1 WHERE Uge = ? AND Farvekode = ?"),
-                               {m_week, m_code});
-    m_error = ok ? DbError{} : db.lastError();
-    if (ok) {
-        for (Fields &fields : m_rows)
-            fields[C::Sportsdue] = true;
+    Transaction tx(db, Transaction::Lock::Write);
+    const Value entries = tx.isActive()
+        ? db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = ? AND Farvekode = ?"), {m_week, m_code})
+        : Value();
+    if (!tx.isActive() || db.lastError()) {
+        m_error = db.lastError();
+        return EntryWrite::Failed;
     }
-    return ok;
+    if (entries.toInt() > limit)
+        return EntryWrite::LimitReached;
+    if (!db.execute(QStringLiteral("UPDATE Deltagere SET Sportsdue = -1 WHERE Uge = ? AND Farvekode = ?"), {m_week, m_code})
+        || !tx.commit()) {
+        m_error = db.lastError();
+        return EntryWrite::Failed;
+    }
+    m_error = {};
+    return EntryWrite::Saved;
 }
 
 } // namespace devires

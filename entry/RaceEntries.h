@@ -54,8 +54,11 @@ public:
     // write transaction that writes it. `count` gets the race's count as
     // stored afterwards (also when the limit was reached).
     EntryWrite setCounted(Database &db, int row, int column, bool on, int limit, int *count);
-    // Sets Sportsdue on every entry of the race, in one statement.
-    bool setAllSportsduer(Database &db);
+    // Sets Sportsdue on every entry of the race, in one statement, when the
+    // race has no more than `limit` entries as counted in the file inside
+    // the write transaction (else LimitReached, nothing written). The rows
+    // kept here are not changed: read the race again after Saved.
+    EntryWrite setAllSportsduer(Database &db, int limit);
 
     const DbError &lastError() const { return m_error; }
 

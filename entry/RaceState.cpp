@@ -228,12 +228,17 @@ bool RaceState::checkSportsduer()
     if (answer != Messages::Yes)
         return true;
     BusyScope busy;
-    if (!m_entries.setAllSportsduer(m_session.memberDb)) {
+    // Another program may have entered pigeons since the question was
+    // worked out: the file's entries must all fit within the limit.
+    const EntryWrite written = m_entries.setAllSportsduer(m_session.memberDb, maxSport);
+    if (written != EntryWrite::Saved) {
         ResetBusy();
-        m_messages.error(m_entries.lastError().description);
+        m_messages.error(written == EntryWrite::LimitReached ? QStringLiteral("Der kan ikke anmeldes flere sportsduer.")
+                                                             : m_entries.lastError().description);
+        reloadRows();
         return false;
     }
-    c.antSport = c.antDuer;
+    reloadRows();
     entriesWritten();
     return true;
 }

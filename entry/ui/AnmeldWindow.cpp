@@ -471,12 +471,21 @@ void Anmeld::showHistory(const QString &ring)
 
 bool Anmeld::leaveRace()
 {
-    if (m_state.checkSportsduer()) {
-        m_model->valuesChanged(); // the automatic marking may have set every row
-        return true;
+    const bool mayLeave = m_state.checkSportsduer();
+    // The automatic marking may have set every row, and read the race
+    // again with pigeons that another program entered.
+    if (m_model->rowCount() != m_state.entries().size()) {
+        const QModelIndex current = m_grid->currentIndex();
+        m_model->reload();
+        m_grid->goToRow(std::min(current.row(), m_model->rowCount() - 1));
+        updateDueList();
+        showCounts();
+    } else {
+        m_model->valuesChanged();
     }
-    m_grid->setFocus();
-    return false;
+    if (!mayLeave)
+        m_grid->setFocus();
+    return mayLeave;
 }
 
 bool Anmeld::saveComment()

@@ -216,6 +216,40 @@ TEST_F(EntryFixture, CheckSportsduerAsksBeforeLeavingTheRace)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Farvekode NOT IN ('92', '94') AND Sportsdue")), 0);
 }
 
+// Race 92 shows five entries and a limit of eight sport pigeons, so leaving
+// it offers to mark all. Another program enters more pigeons meanwhile:
+// "all" is what the file holds when the marking writes, within the limit.
+TEST_F(EntryFixture, AutomaticMarkingCountsTheEntriesInTheFile)
+{
+    struct {
+        int moreEntries;
+        bool mayLeave;
+        int sportAfter;
+    } cases[] = {
+        {2, true, 7},  // seven fit: all seven are marked
+        {4, false, 0}, // nine do not: none is marked, the user stays in the race
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.moreEntries);
+        exec(QStringLiteral("DELETE FROM Deltagere WHERE Farvekode = '92' AND Ringnummer LIKE '070-%'"));
+        exec(QStringLiteral("UPDATE Deltagere SET Sportsdue = 0 WHERE Farvekode = '92'"));
+        state.selectRace(QString());
+        show(QStringLiteral("92"));
+        for (int i = 0; i < c.moreEntries; ++i)
+            otherProgram(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '92', ?)"),
+                         {QStringLiteral("070-20-%1").arg(i, 4, 10, QLatin1Char('0'))});
+        messages.addAnswer(Messages::Yes);
+
+        EXPECT_EQ(state.checkSportsduer(), c.mayLeave);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = 20 AND Farvekode = '92' AND Sportsdue")),
+                  c.sportAfter);
+        EXPECT_EQ(state.entries().size(), 5 + c.moreEntries) << "the race is read again";
+        EXPECT_EQ(state.counts().antSport, c.sportAfter);
+        EXPECT_EQ(messages.texts().last() == QStringLiteral("Der kan ikke anmeldes flere sportsduer."), !c.mayLeave);
+        messages = ScriptedMessages();
+    }
+}
+
 TEST_F(EntryFixture, LoftGameIsOneRowWrittenOnlyByTheUser)
 {
     const auto rows = [&](const char *code) {

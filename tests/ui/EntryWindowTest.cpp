@@ -39,6 +39,7 @@ private Q_SLOTS:
     void loftGameAndComment();
     void otherWindowFollowsChanges();
     void changesOfAnotherProgramShow();
+    void aKeyOnAnEntryDeletedElsewhere();
     void layoutFollowsTheSize();
     void enteringAndRemovingFollowTheGridAndTheList();
     void serialNumberOfSeveralPigeonsAsksWhich();
@@ -376,6 +377,28 @@ void EntryWindowTest::changesOfAnotherProgramShow()
     QCOMPARE(child<QListWidget>(back, "lstDuer")->count(), 2);
     QCOMPARE(child<QLabel>(back, "lblHanner")->text(), u"1"_s);
     QVERIFY(messages.shown().isEmpty());
+}
+
+// Another program deleted the entry under the cursor: the key is refused
+// with a message, and the grid, the list and the counts show the file again.
+void EntryWindowTest::aKeyOnAnEntryDeletedElsewhere()
+{
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    EntryGridView *grid = w->grid();
+    grid->setCurrentIndex(grid->model()->index(1, EntryColumn::IsPulje));
+    Database other;
+    QVERIFY(other.open(session->memberDb.path()));
+    QVERIFY(other.execute(u"DELETE FROM Deltagere WHERE Ringnummer = '050-20-0002'"_s));
+
+    QTest::keyClick(grid, Qt::Key_X);
+    QCOMPARE(messages.texts(), QStringList{u"Deltageren findes ikke længere. Listen er opdateret."_s});
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, EntryColumn::IsPulje));
+    QCOMPARE(grid->model()->index(1, EntryColumn::IsPulje).data().toString(), QString());
+    QCOMPARE(child<QListWidget>(w, "lstDuer")->count(), 3);
+    QCOMPARE(child<QLabel>(w, "lblHunner")->text(), u"0"_s);
+    QCOMPARE(scalar(u"SELECT count(*) FROM Deltagere WHERE Pulje <> 0"_s).toInt(), 0);
 }
 
 // The divider halves the room below the race's fields; the grid takes what

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void emptyListTakesKeysWithoutHarm();
     void theMenuShowsOneRegister();
     void changesOfAnotherProgramShow();
+    void aKeyOnAPigeonDeletedElsewhere();
 
 private:
     Duebest *openRegister();
@@ -229,6 +230,25 @@ void RegisterWindowTest::changesOfAnotherProgramShow()
     QCOMPARE(entry->grid()->model()->rowCount(), 2);
     QVERIFY(messages.shown().isEmpty());
     main.mdiArea()->closeAllSubWindows();
+}
+
+// Another program deleted the pigeon under the cursor: the key is refused
+// with a message and the list shows the file again.
+void RegisterWindowTest::aKeyOnAPigeonDeletedElsewhere()
+{
+    Duebest *w = openRegister();
+    Database other;
+    QVERIFY(other.open(session->memberDb.path()));
+    QVERIFY(other.execute(u"DELETE FROM Duer WHERE Ringnummer = '050-20-0002'"_s));
+
+    pressAt(w->grid(), 1, 2, Qt::Key_X);
+    QCOMPARE(messages.texts(), QStringList{u"Duen findes ikke længere i duebestanden. Listen er opdateret."_s});
+    QCOMPARE(w->grid()->model()->rowCount(), 4);
+    QCOMPARE(w->grid()->currentIndex(), w->grid()->model()->index(1, 2));
+    QCOMPARE(w->grid()->model()->index(1, 0).data().toString(), u"052-20-0003"_s);
+    // Only the pigeon that was gone before is gone.
+    QCOMPARE(session->memberDb.scalar(u"SELECT group_concat(Ringnummer) FROM Duer WHERE \"Udgået\" <> 0"_s).toText(),
+             u"052-20-0003"_s);
 }
 
 QTEST_MAIN(RegisterWindowTest)
