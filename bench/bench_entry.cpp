@@ -42,6 +42,14 @@ Season &season()
     return s;
 }
 
+// An entry window on the stack, shown at a fixed size.
+void show(Anmeld &window)
+{
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 700);
+    window.show();
+}
+
 void choose(Anmeld &window, const QString &code)
 {
     window.findChild<QComboBox *>(QStringLiteral("cboKFK"))->setEditText(code);
@@ -53,9 +61,7 @@ void choose(Anmeld &window, const QString &code)
 void BM_SelectRace(benchmark::State &state)
 {
     Anmeld window(season().session, season().messages);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1000, 700);
-    window.show();
+    show(window);
     bool first = true;
     for (auto _ : state) {
         choose(window, first ? QStringLiteral("91") : QStringLiteral("92"));
@@ -70,9 +76,7 @@ BENCHMARK(BM_SelectRace)->Unit(benchmark::kMillisecond);
 void BM_GameKey(benchmark::State &state)
 {
     Anmeld window(season().session, season().messages);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1000, 700);
-    window.show();
+    show(window);
     choose(window, QStringLiteral("92"));
     EntryGridView *grid = window.grid();
     const int rows = grid->model()->rowCount();
@@ -85,6 +89,31 @@ void BM_GameKey(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GameKey)->Unit(benchmark::kMillisecond);
+
+// Space in the sport-pigeon column of one entry, on and off in turn: the
+// race's sport pigeons counted in the file inside the write. The limit is
+// raised first, so that no key is refused.
+void BM_SportPigeonKey(benchmark::State &state)
+{
+    if (!season().session.memberDb.execute(
+            QStringLiteral("UPDATE Kapflyvninger SET MaxAntSport = 1000 WHERE Uge = 20 AND Farvekode = '92'")))
+        qFatal("cannot raise the limit");
+    Anmeld window(season().session, season().messages);
+    show(window);
+    choose(window, QStringLiteral("92"));
+    EntryGridView *grid = window.grid();
+    const QString before = grid->model()->index(0, EntryColumn::IsSportsdue).data().toString();
+    for (auto _ : state) {
+        grid->setCurrentIndex(grid->model()->index(0, EntryColumn::IsSportsdue));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCoreApplication::processEvents();
+    }
+    // An odd number of keys leaves the entry toggled, an even number as it was.
+    const bool toggled = state.iterations() % 2 == 1;
+    if ((grid->model()->index(0, EntryColumn::IsSportsdue).data().toString() != before) != toggled)
+        qFatal("the sport-pigeon key was not written");
+}
+BENCHMARK(BM_SportPigeonKey)->Unit(benchmark::kMillisecond);
 
 void BM_OpenEntryWindow(benchmark::State &state)
 {
