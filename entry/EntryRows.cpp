@@ -10,6 +10,11 @@ QString EntryLimitMessage(int maxAntDuer)
     return QStringLiteral("Der kan kun anmeldes %1 duer på den valgte flyvning.").arg(maxAntDuer);
 }
 
+DbError EntryGoneError()
+{
+    return DbError::make(DbError::ItemNotFound, QStringLiteral("Deltageren findes ikke længere. Listen er opdateret."));
+}
+
 QString EntryInsert::message() const
 {
     switch (refusal) {
@@ -110,10 +115,13 @@ EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, con
 
 bool DeleteEntry(Database &db, int week, const QString &colourCode, const QString &ring, DbError *error)
 {
-    const bool ok = db.execute(QStringLiteral("DELETE FROM Deltagere WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?"),
-                               {week, colourCode, ring});
-    *error = ok ? DbError() : db.lastError();
-    return ok;
+    if (!db.execute(QStringLiteral("DELETE FROM Deltagere WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?"),
+                    {week, colourCode, ring})) {
+        *error = db.lastError();
+        return false;
+    }
+    *error = db.changes() > 0 ? DbError() : EntryGoneError();
+    return !*error;
 }
 
 } // namespace devires

@@ -37,6 +37,8 @@ struct EntryInsert {
 
 // "Der kan kun anmeldes … duer på den valgte flyvning."
 QString EntryLimitMessage(int maxAntDuer);
+// A write that found no row of the entry: another program deleted it.
+DbError EntryGoneError();
 
 // Adds one row per ring in one write transaction, so that fifty pigeons cost
 // one write of the file. The rules are checked against what the file holds
@@ -50,6 +52,8 @@ EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, con
                           std::optional<int> maxAntDuer);
 
 // Deletes the entry of that ring from the race; its games go with the row.
+// An entry that is not there (another program deleted it) is an error of
+// its own (ItemNotFound, with the message for the user).
 bool DeleteEntry(Database &db, int week, const QString &colourCode, const QString &ring, DbError *error);
 
 } // namespace devires

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/SqlText.h"
+#include "entry/EntryRows.h"
 
 namespace devires {
 
@@ -84,8 +85,7 @@ EntryWrite RaceEntries::setValue(Database &db, int row, int column, const Value 
     // The grid shows what the database holds: a value that was not written
     // is not shown as if it were.
     if (db.changes() == 0) {
-        m_error = DbError::make(DbError::ItemNotFound,
-                                QStringLiteral("Deltageren findes ikke længere. Listen er opdateret."));
+        m_error = EntryGoneError();
         return EntryWrite::RowGone;
     }
     m_error = {};

@@ -299,6 +299,9 @@ std::optional<int> RaceState::removeEntry(int row)
     DbError error;
     if (!DeleteEntry(m_session.memberDb, week(), colourCode(), m_entries.ring(row), &error)) {
         m_messages.error(error.description);
+        // Gone already: show what the file holds.
+        if (error.number == DbError::ItemNotFound)
+            reloadRows();
         return std::nullopt;
     }
     const bool reloaded = reloadRows();

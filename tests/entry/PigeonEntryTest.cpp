@@ -157,6 +157,19 @@ TEST_F(PigeonEntryTest, RemovingMovesToTheNextOrTheLastRow)
     EXPECT_EQ(state.entries().size(), 9);
 }
 
+// Another program removed the entry first: deleting it finds no row, which
+// is told instead of taken as done, and the race is read again.
+TEST_F(PigeonEntryTest, RemovingAnEntryRemovedElsewhereIsTold)
+{
+    show(QStringLiteral("96"));
+    otherProgram(QStringLiteral("DELETE FROM Deltagere WHERE Uge = 20 AND Farvekode = '96' AND Ringnummer = ?"), {ring(11)});
+    EXPECT_EQ(state.removeEntry(0), std::nullopt);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Deltageren findes ikke længere. Listen er opdateret.")});
+    EXPECT_EQ(state.entries().size(), 1);
+    EXPECT_EQ(state.entries().ring(0), ring(12));
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(PigeonEntryTest, HistoryOfAPigeon)
 {
     exec(QStringLiteral("INSERT INTO Stationer VALUES ('002', 'Lübeck', 312.5)"));
