@@ -248,7 +248,7 @@ Outcome RestoreRun::run(const QString &folder)
             return Outcome::refused(QString());
         return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
     }
-    return install(staging, QStringLiteral("Backup er nu indlæst."));
+    return install(staging, QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
 }
 
 Outcome RestoreRun::putBackPrevious()
@@ -277,10 +277,10 @@ Outcome RestoreRun::putBack(const KeptDatabase &which)
     QString error;
     if (!copyFileAsNew(kept, staging, &error))
         return Outcome::failed(m_failed, error + QLatin1Char(' ') + Unchanged);
-    return install(staging, which.done);
+    return install(staging, which.done, which.doneIcon);
 }
 
-Outcome RestoreRun::install(const QString &staging, const QString &doneText)
+Outcome RestoreRun::install(const QString &staging, const QString &doneText, Messages::Icon doneIcon)
 {
     Outcome outcome = checkFile(staging, m_failed);
     if (!outcome.ok()) {
@@ -291,7 +291,7 @@ Outcome RestoreRun::install(const QString &staging, const QString &doneText)
     outcome = putInPlace(staging);
     QFile::remove(staging);
     if (outcome.ok())
-        outcome = Outcome::done(doneText, Messages::Icon::Exclamation);
+        outcome = Outcome::done(doneText, doneIcon);
     // Reopened before anything is said, whichever file is in place.
     return ReopenAfterReplacement(outcome, m_session, m_messages,
                                   QStringLiteral("Databasen kunne ikke åbnes igen."));

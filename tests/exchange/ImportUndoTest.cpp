@@ -2,7 +2,10 @@
 
 #include "exchange/ImportUndo.h"
 #include "exchange/ProgrammeImport.h"
+#include "exchange/ResultsImport.h"
 #include "support/FileNames.h"
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,8 @@ TEST_F(ImportUndoTest, UndoAfterASeasonStartImportGivesTheSeasonBack)
     EXPECT_EQ(content(), season);
     EXPECT_EQ(session.settings.FederationStakes.Slagspil, 25); // reloaded with the database
     EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(undone.text, u"Databasen fra før den sidste import er lagt tilbage."_s);
+    EXPECT_EQ(undone.icon, Messages::Icon::Information);
 
     ScriptedMessages again({Messages::Yes});
     ASSERT_TRUE(ImportUndo::undo(session, again).ok());
@@ -64,6 +69,48 @@ TEST_F(ImportUndoTest, EachImportReplacesTheCopy)
     ScriptedMessages yes({Messages::Yes});
     ASSERT_TRUE(ImportUndo::undo(session, yes).ok());
     EXPECT_EQ(content(), first);
+}
+
+// An import that ends without its commit changed nothing to undo: the undo
+// still gives back the database from before the import that did, and the
+// copy staged for the one that did not leaves nothing behind.
+TEST_F(ImportUndoTest, AnImportThatCommitsNothingKeepsTheUndoOfTheLastOne)
+{
+    const QStringList season = content();
+    ASSERT_TRUE(ProgrammeImport(session, messages).run(programme({u"6050-20-0001AX"_s}), false).ok());
+    const QStringList imported = content();
+    ASSERT_NE(imported, season);
+
+    const struct {
+        const char *why;
+        std::function<Outcome(ScriptedMessages &)> import;
+        QList<Messages::Button> answers;
+    } cases[] = {
+        {"a programme refused in its body (a short station record)",
+         [&](ScriptedMessages &m) { return ProgrammeImport(session, m).run(programme({u"4001"_s}), false); }, {}},
+        {"a programme with a distance its field cannot take",
+         [&](ScriptedMessages &m) { return ProgrammeImport(session, m).run(programme({u"4002 123456Århus"_s}), false); },
+         {}},
+        {"a season start answered No",
+         [&](ScriptedMessages &m) { return ProgrammeImport(session, m).run(programme({u"6050-20-0002AX"_s}), true); },
+         {Messages::No}},
+        {"a results file refused in its body",
+         [&](ScriptedMessages &m) { return ResultsImport(session, m).run(programme({u"91991"_s})); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        ScriptedMessages answers(c.answers);
+        EXPECT_FALSE(c.import(answers).ok());
+        EXPECT_EQ(content(), imported);
+        EXPECT_EQ(QDir(dir.path()).entryList({u"*.ny"_s}, QDir::Files), QStringList());
+
+        ScriptedMessages yes({Messages::Yes});
+        ASSERT_TRUE(ImportUndo::undo(session, yes).ok());
+        EXPECT_EQ(content(), season) << "the undo gives back the database from before the last import that changed it";
+        ScriptedMessages again({Messages::Yes});
+        ASSERT_TRUE(ImportUndo::undo(session, again).ok());
+        ASSERT_EQ(content(), imported);
+    }
 }
 
 } // namespace
