@@ -3,6 +3,7 @@
 // nothing but a sound member database in place.
 #include "tests/cli/CliRun.h"
 #include "BackupFixtures.h"
+#include "tests/database/FaultyFiles.h"
 
 #include "backup/Backup.h"
 #include "backup/BackupSet.h"
@@ -435,6 +436,33 @@ TEST_F(ProgramFolder, CommandLineBackupToADisketteNeverClaimsASetItDidNotWrite)
     const Outcome outcome = backup.run(u"A:\\"_s);
     ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     EXPECT_EQ(QDir(roomy.path()).entryList(QDir::Files), QStringList{u"BKUP0415.001"_s});
+}
+
+// The repair before a backup meets a work file that the disk will not
+// remove: the sound database is not taken for damaged, stays as it was, and
+// no set is written.
+TEST_F(ProgramFolder, BackupBesideAWorkFileThatCannotBeRemovedLeavesTheDatabase)
+{
+    session.memberDb.close();
+    const QByteArray before = readFile(member());
+    QTemporaryDir sets;
+    ScriptedMessages messages;
+    DiskMedium disk;
+    Outcome outcome;
+    {
+        FaultyFiles faulty;
+        faulty.failRemoval(FaultyFiles::containing("tempdata"));
+        outcome = BackupRun(session, messages, disk).run(sets.path());
+        ASSERT_TRUE(faulty.fired());
+    }
+    EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+    EXPECT_TRUE(outcome.message().startsWith(u"Fejl ved lagring af backup."_s)) << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.message().contains(u"Databasen er ikke beskadiget"_s)) << outcome.message().toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(sets.path()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(readFile(member()) == before);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"medldata-*"_s}, QDir::Files), QStringList());
+    EXPECT_TRUE(session.memberDb.isOpen());
 }
 
 namespace {
