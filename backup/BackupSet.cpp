@@ -182,6 +182,8 @@ bool SetWriter::clearFile(const SetPlace &place, const QString &name)
 
 void SetWriter::putBackCleared(const SetPlace &place)
 {
+    if (m_createdNames.isEmpty() && m_clearedNames.isEmpty())
+        return; // the diskette was never touched
     for (const QString &name : std::as_const(m_createdNames))
         QFile::remove(place.path(name));
     m_createdNames.clear();

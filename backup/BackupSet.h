@@ -95,11 +95,13 @@ public:
 
 private:
     enum class Check { Empty, Stop, Failed };
-    End writeVolumes(SetSource &source, const SetPlace &place, const QDate &date);
-    bool clearFile(const SetPlace &place, const QString &name);
-    void putBackCleared(const SetPlace &place);
     enum class Copy { Written, Full, Failed, SourceFailed };
+    End writeVolumes(SetSource &source, const SetPlace &place, const QDate &date);
     Check clearDiskette(const SetPlace &place, int number);
+    // Removes a file from the diskette; on the one diskette, keeps it first.
+    bool clearFile(const SetPlace &place, const QString &name);
+    // Takes away what the run wrote on the one diskette and puts back what it cleared.
+    void putBackCleared(const SetPlace &place);
     Copy copyVolume(SetSource &source, QFile &volume, qint64 &position, qint64 end);
     bool readBack(SetSource &source, const QString &path, qint64 start, qint64 length);
     bool askRetry();
