@@ -1,5 +1,7 @@
 #include "ExchangeFixture.h"
 
+#include "backup/Backup.h"
+#include "backup/Medium.h"
 #include "exchange/ImportUndo.h"
 #include "exchange/ProgrammeImport.h"
 #include "exchange/ResultsImport.h"
@@ -122,20 +124,21 @@ struct OtherProgram {
     sqlite3 *db = nullptr;
     explicit OtherProgram(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr); }
     ~OtherProgram() { sqlite3_close(db); }
-    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    int exec(const QByteArray &sql) { return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); }
     // Reads every row of the table; the result code of the read.
     int readAll(const char *table)
     {
-        return exec(QByteArray("SELECT * FROM ").append(table).constData());
+        return exec(QByteArray("SELECT * FROM ").append(table));
     }
 };
 
 } // namespace
 
-// Another program has the database open while the undo puts the copy back,
-// and then writes the new file with more changes than its cache holds: the
-// connection still open on the replaced file never reaches the kept copy,
-// which stays whole and as the database was.
+// Another program has the database open while a kept copy is put back
+// (the undo of an import, "restore --previous"), and then writes the new
+// file with more changes than its cache holds: the connection still open on
+// the replaced file never reaches the kept copy, which stays whole and as
+// the database was, and the other program's update is in the new file.
 TEST_F(ImportUndoTest, TheKeptCopyStaysWholeBesideAnotherProgram)
 {
     {
@@ -145,43 +148,62 @@ TEST_F(ImportUndoTest, TheKeptCopyStaysWholeBesideAnotherProgram)
                  {u"050-20-%1"_s.arg(i, 4, 10, QLatin1Char('0')), QString(60, u'k')});
         ASSERT_TRUE(tx.commit());
     }
-    ASSERT_TRUE(ProgrammeImport(session, messages).run(programme({u"6050-20-0001AX"_s}), false).ok());
-    // Entries changed after the import: the pages the other program writes
-    // differ between the database put back and the one kept.
-    exec(u"UPDATE Deltagere SET Kommentarer = 'efter importen'"_s);
-    const QStringList imported = content();
-
+    const struct {
+        const char *why;
+        QString kept;
+        std::function<Outcome(Messages &)> putBack;
+    } cases[] = {
+        {"the undo of an import", FileNames::BeforeImport, [&](Messages &m) { return ImportUndo::undo(session, m); }},
+        {"restore --previous", FileNames::BeforeRestore,
+         [&](Messages &m) {
+             DiskMedium disk;
+             return RestoreRun(session, m, disk).putBackPrevious();
+         }},
+    };
     const QString member = dir.filePath(FileNames::MemberDb);
-    int committed = SQLITE_ERROR;
-    {
-        OtherProgram reader(member);
-        ASSERT_EQ(reader.readAll("Deltagere"), SQLITE_OK);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(dir.filePath(c.kept));
+        ASSERT_TRUE(QFile::copy(member, dir.filePath(c.kept)));
+        // Changed after the copy: the pages the other program writes differ
+        // between the database put back and the one kept.
+        exec(u"UPDATE Deltagere SET Kommentarer = ?"_s, {QString::fromLatin1(c.why)});
+        const QStringList before = content();
 
-        ScriptedMessages yes({Messages::Yes});
-        ASSERT_TRUE(ImportUndo::undo(session, yes).ok());
+        int committed = SQLITE_ERROR;
+        {
+            OtherProgram reader(member);
+            ASSERT_EQ(reader.readAll("Deltagere"), SQLITE_OK);
 
-        OtherProgram writer(member);
-        ASSERT_EQ(writer.exec("PRAGMA cache_size=5"), SQLITE_OK);
-        ASSERT_EQ(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
-        ASSERT_EQ(writer.exec("UPDATE Deltagere SET Kommentarer = 'skrevet af et andet program'"), SQLITE_OK);
-        ASSERT_TRUE(QFile::exists(member + u"-journal"_s)) << "the writer's changes spilled into the file";
-        reader.readAll("Deltagere");
-        committed = writer.exec("COMMIT");
+            ScriptedMessages yes({Messages::Yes});
+            ASSERT_TRUE(c.putBack(yes).ok());
+
+            OtherProgram writer(member);
+            ASSERT_EQ(writer.exec("PRAGMA cache_size=5"), SQLITE_OK);
+            ASSERT_EQ(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+            ASSERT_EQ(writer.exec(QByteArray("UPDATE Deltagere SET Kommentarer = 'andet program: ").append(c.why).append("'")),
+                      SQLITE_OK);
+            ASSERT_TRUE(QFile::exists(member + u"-journal"_s)) << "the writer's changes spilled into the file";
+            reader.readAll("Deltagere");
+            committed = writer.exec("COMMIT");
+        }
+
+        Database kept;
+        ASSERT_TRUE(kept.open(dir.filePath(c.kept)));
+        QStringList problems;
+        EXPECT_TRUE(kept.integrityCheck(&problems)) << problems.join(u'\n').toStdString();
+        EXPECT_EQ(databaseContent(kept, AllTables), before) << "the kept copy is the database as it was";
+        kept.close();
+
+        ASSERT_TRUE(session.memberDb.integrityCheck(&problems)) << problems.join(u'\n').toStdString();
+        // Even where its commit reported an error: the connection on the
+        // replaced file took the new file's journal away.
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Deltagere WHERE Kommentarer <> ?"_s,
+                         {u"andet program: "_s + QString::fromLatin1(c.why)})
+                      .toInt(),
+                  0)
+            << "commit " << committed;
     }
-
-    Database kept;
-    ASSERT_TRUE(kept.open(dir.filePath(FileNames::BeforeImport)));
-    QStringList problems;
-    EXPECT_TRUE(kept.integrityCheck(&problems)) << problems.join(u'\n').toStdString();
-    EXPECT_EQ(databaseContent(kept, AllTables), imported) << "the kept copy is the database as it was";
-    kept.close();
-
-    ASSERT_TRUE(session.memberDb.integrityCheck(&problems)) << problems.join(u'\n').toStdString();
-    // The other program's update is in the database now in place, even
-    // where its commit reported an error (the connection on the replaced
-    // file took the new file's journal away).
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM Deltagere WHERE Kommentarer <> 'skrevet af et andet program'"_s).toInt(), 0)
-        << "commit " << committed;
 }
 
 } // namespace
