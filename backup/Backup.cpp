@@ -73,11 +73,10 @@ private:
     QFile m_file;
 };
 
-// Writes the source into a file beside `target` and puts it in the target's
-// place (flushed and renamed).
-bool writeWhole(SetSource &source, Medium &medium, const QString &target, QString *error)
+// Writes the source into the new file `beside`, flushed; removes it again
+// when that fails.
+bool writeNewFile(SetSource &source, Medium &medium, const QString &beside, QString *error)
 {
-    const QString beside = target + QStringLiteral(".ny");
     QFile file(beside);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(beside), file.errorString());
@@ -97,12 +96,11 @@ bool writeWhole(SetSource &source, Medium &medium, const QString &target, QStrin
         }
         done += n;
     }
+    ok = ok && flushToMedium(file);
     file.close();
-    if (!ok || !replaceFile(beside, target, error)) {
+    if (!ok)
         QFile::remove(beside);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 quint32 bigEndian(const unsigned char *p, int bytes)
@@ -248,7 +246,7 @@ Outcome RestoreRun::run(const QString &folder)
             return Outcome::refused(QString());
         return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
     }
-    return install(staging, QStringLiteral("Backup er nu indlæst."));
+    return install(staging, QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
 }
 
 Outcome RestoreRun::putBackPrevious()
@@ -277,10 +275,10 @@ Outcome RestoreRun::putBack(const KeptDatabase &which)
     QString error;
     if (!copyFileAsNew(kept, staging, &error))
         return Outcome::failed(m_failed, error + QLatin1Char(' ') + Unchanged);
-    return install(staging, which.done);
+    return install(staging, which.done, which.doneIcon);
 }
 
-Outcome RestoreRun::install(const QString &staging, const QString &doneText)
+Outcome RestoreRun::install(const QString &staging, const QString &doneText, Messages::Icon doneIcon)
 {
     Outcome outcome = checkFile(staging, m_failed);
     if (!outcome.ok()) {
@@ -291,7 +289,7 @@ Outcome RestoreRun::install(const QString &staging, const QString &doneText)
     outcome = putInPlace(staging);
     QFile::remove(staging);
     if (outcome.ok())
-        outcome = Outcome::done(doneText, Messages::Icon::Exclamation);
+        outcome = Outcome::done(doneText, doneIcon);
     // Reopened before anything is said, whichever file is in place.
     return ReopenAfterReplacement(outcome, m_session, m_messages,
                                   QStringLiteral("Databasen kunne ikke åbnes igen."));
@@ -327,32 +325,26 @@ Outcome RestoreRun::putInPlace(const QString &staging)
         m_report.keptCopy = kept;
         return Outcome::done();
     }
-    // The database as it was keeps its file under a second name beside the
-    // kept copy: a link never opens it, so the hold stays, and nothing is
-    // copied. The old kept copy gives way only once the new database is in place.
-    const QString aside = kept + QStringLiteral(".ny");
-    QFile::remove(aside);
-    if (linkFile(member, aside)) {
-        if (!hold.replaceWith(staging, &error)) {
-            QFile::remove(aside);
-            return failed();
-        }
-        // Should this rename fail, the old database stays under the other name.
-        m_report.keptCopy = replaceFile(aside, kept) ? kept : aside;
-        return Outcome::done();
-    }
-    // Where the file system has no links, a copy read through the hold's own
-    // connection.
+    // The database as it was is copied into a new file beside the kept copy,
+    // read through the hold's own connection (so the hold stays). Never the
+    // old file under a second name: a connection of another program that is
+    // still open on it would, on its next read, take the new database's
+    // journal for its own and play it into the kept copy. The old kept copy
+    // gives way only once the new database is in place.
     HeldFileSource current;
     if (!current.open(hold.db())) {
         error = hold.db().lastError().description;
         return failed();
     }
-    if (!writeWhole(current, m_medium, kept, &error))
+    const QString aside = MemberFiles::newWorkPath(m_session.appFolder, m_keptName, QStringLiteral("ny"));
+    if (!writeNewFile(current, m_medium, aside, &error))
         return failed();
-    m_report.keptCopy = kept;
-    if (!hold.replaceWith(staging, &error))
+    if (!hold.replaceWith(staging, &error)) {
+        QFile::remove(aside);
         return failed();
+    }
+    // Should this rename fail, the old database stays under the other name.
+    m_report.keptCopy = replaceFile(aside, kept) ? kept : aside;
     return Outcome::done();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Messages.h"
 #include "support/Outcome.h"
 
 #include <QDateTime>
@@ -49,6 +50,7 @@ struct KeptDatabase {
     QString question; // asked under "Overskriv" before anything is changed
     QString done;     // the completion note
     QString failed;   // what a failure or refusal says first
+    Messages::Icon doneIcon = Messages::Icon::Exclamation; // of the completion note
 };
 
 // "&Læs backup": reads the newest set in a folder or on diskettes into a
@@ -89,7 +91,7 @@ public:
     static Outcome checkFile(const QString &path, const QString &failedText);
 
 private:
-    Outcome install(const QString &staging, const QString &doneText);
+    Outcome install(const QString &staging, const QString &doneText, Messages::Icon doneIcon);
     Outcome putInPlace(const QString &staging);
 
     Session &m_session;

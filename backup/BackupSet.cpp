@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -98,11 +99,8 @@ SetWriter::Check SetWriter::clearDiskette(const SetPlace &place, int number)
              Messages::Icon::Question, Messages::Buttons(Messages::Yes) | Messages::No | Messages::Cancel, Messages::No});
         if (answer == Messages::Yes) {
             for (const QString &name : files) {
-                QFile file(root.filePath(name));
-                if (!file.remove() && file.exists()) {
-                    m_error = QStringLiteral("Filen %1 kunne ikke slettes. (%2)").arg(place.text + name, file.errorString());
+                if (!clearFile(place, name))
                     return Check::Failed;
-                }
             }
         } else if (answer == Messages::No) {
             if (insertDiskette(m_messages, QStringLiteral("Diskette %1").arg(number),
@@ -158,7 +156,73 @@ bool SetWriter::readBack(SetSource &source, const QString &path, qint64 start, q
     return true;
 }
 
+bool SetWriter::clearFile(const SetPlace &place, const QString &name)
+{
+    QFile file(place.path(name));
+    if (m_oneDiskette) {
+        // Held on the local disk until the set is complete.
+        if (m_cleared.isEmpty()) {
+            QTemporaryDir held;
+            held.setAutoRemove(false);
+            m_cleared = held.path();
+        }
+        if (m_cleared.isEmpty() || !file.copy(QDir(m_cleared).filePath(name))) {
+            m_error = QStringLiteral("Filen %1 kunne ikke gemmes, før disketten blev tømt. (%2)")
+                          .arg(place.text + name, file.errorString());
+            return false;
+        }
+        m_clearedNames << name;
+    }
+    if (!file.remove() && file.exists()) {
+        m_error = QStringLiteral("Filen %1 kunne ikke slettes. (%2)").arg(place.text + name, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void SetWriter::putBackCleared(const SetPlace &place)
+{
+    if (m_createdNames.isEmpty() && m_clearedNames.isEmpty())
+        return; // the diskette was never touched
+    for (const QString &name : std::as_const(m_createdNames))
+        QFile::remove(place.path(name));
+    m_createdNames.clear();
+    bool whole = true;
+    for (const QString &name : std::as_const(m_clearedNames))
+        whole = QFile::copy(QDir(m_cleared).filePath(name), place.path(name)) && whole;
+    if (!m_cleared.isEmpty() && whole)
+        QDir(m_cleared).removeRecursively();
+    if (whole)
+        m_error += QStringLiteral(" Drev %1 er som før.").arg(place.drive);
+    else
+        m_error += QStringLiteral(" Filerne fra drev %1 kunne ikke alle lægges tilbage; de ligger i %2.")
+                       .arg(place.drive, QDir::toNativeSeparators(m_cleared));
+    m_cleared.clear();
+    m_clearedNames.clear();
+}
+
 SetWriter::End SetWriter::write(SetSource &source, const SetPlace &place, const QDate &date)
+{
+    m_cleared.clear();
+    m_clearedNames.clear();
+    m_createdNames.clear();
+    m_oneDiskette = place.diskette && !m_messages.canChangeDiskettes();
+    const End end = writeVolumes(source, place, date);
+    if (!m_oneDiskette)
+        return end;
+    if (end == End::Complete) {
+        if (!m_cleared.isEmpty())
+            QDir(m_cleared).removeRecursively();
+        m_cleared.clear();
+        m_clearedNames.clear();
+    } else {
+        putBackCleared(place);
+        m_volumes.clear();
+    }
+    return end;
+}
+
+SetWriter::End SetWriter::writeVolumes(SetSource &source, const SetPlace &place, const QDate &date)
 {
     m_volumes.clear();
     m_error.clear();
@@ -186,6 +250,7 @@ SetWriter::End SetWriter::write(SetSource &source, const SetPlace &place, const 
         Copy copied = Copy::Failed;
         QFile markerFile(marker);
         QFile volume(path);
+        m_createdNames << BackupSet::Marker << name;
         if (place.isReady() && markerFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             markerFile.close();
             if (volume.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -206,6 +271,11 @@ SetWriter::End SetWriter::write(SetSource &source, const SetPlace &place, const 
             continue;
         }
         m_volumes << name;
+        if (position < end && m_oneDiskette) {
+            m_error = QStringLiteral("Backup-sættet kræver mere end én diskette, og disketten kan ikke skiftes her. "
+                                     "Sættet er ufuldstændigt og er ikke gemt.");
+            return End::Failed;
+        }
         if (position < end) {
             if (insertDiskette(m_messages, QStringLiteral("Diskette %1").arg(number + 1),
                                QStringLiteral("Indsæt ny diskette.")) != Messages::Ok) {

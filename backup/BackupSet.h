@@ -69,6 +69,12 @@ public:
     SetWriter &operator=(const SetWriter &) = delete;
 
     // The date part is taken from `date` for every volume of the run.
+    //
+    // Where nobody can change a diskette (Messages::canChangeDiskettes), only
+    // the one in the drive is used: the files the run clears from it are
+    // held until the set is complete, a set that needs a second diskette is
+    // not written (Failed, saying so), and any end but Complete leaves the
+    // diskette as it was before the run.
     End write(SetSource &source, const SetPlace &place, const QDate &date);
 
     // A set written ahead, before it is known to be good. For a folder only:
@@ -90,7 +96,12 @@ public:
 private:
     enum class Check { Empty, Stop, Failed };
     enum class Copy { Written, Full, Failed, SourceFailed };
+    End writeVolumes(SetSource &source, const SetPlace &place, const QDate &date);
     Check clearDiskette(const SetPlace &place, int number);
+    // Removes a file from the diskette; on the one diskette, keeps it first.
+    bool clearFile(const SetPlace &place, const QString &name);
+    // Takes away what the run wrote on the one diskette and puts back what it cleared.
+    void putBackCleared(const SetPlace &place);
     Copy copyVolume(SetSource &source, QFile &volume, qint64 &position, qint64 end);
     bool readBack(SetSource &source, const QString &path, qint64 start, qint64 length);
     bool askRetry();
@@ -102,6 +113,10 @@ private:
     QString m_staged;       // the volume written ahead, under its own name
     QString m_stagedName;   // its name once in place
     QString m_stagedFolder;
+    bool m_oneDiskette = false; // of the run under way
+    QString m_cleared;          // where the files cleared from the one diskette are held
+    QStringList m_clearedNames;
+    QStringList m_createdNames; // the files this run made on the one diskette
 };
 
 // Reads a set back, volume after volume in number order, into a staging

@@ -145,7 +145,11 @@ void BM_ImportProgramme(benchmark::State &state)
             state.SkipWithError("import failed");
     }
     const double import = milliseconds([&] { ScriptedMessages quiet; ProgrammeImport(f.session, quiet).run(f.file(), false); }, 9);
-    const double copy = milliseconds([&] { ImportUndo::keepCopy(f.session.memberDb, f.session.appFolder); }, 9);
+    const double copy = milliseconds([&] {
+        ImportUndo::UndoPoint undo;
+        if (undo.stage(f.session.memberDb, f.session.appFolder).ok())
+            undo.keep();
+    }, 9);
     bool plainOk = true;
     const double plain = milliseconds([&] { plainOk = plainInserts(f.session.memberDb.handle()) && plainOk; }, 9);
     if (!plainOk)
@@ -165,7 +169,8 @@ void BM_ImportKeepCopy(benchmark::State &state)
 {
     SeasonFolder &f = folder();
     for (auto _ : state) {
-        if (!ImportUndo::keepCopy(f.session.memberDb, f.session.appFolder).ok())
+        ImportUndo::UndoPoint undo;
+        if (!undo.stage(f.session.memberDb, f.session.appFolder).ok() || !undo.keep().ok())
             state.SkipWithError("copy failed");
     }
     state.counters["MB"] = double(QFile(f.program.filePath(QStringLiteral("medldata.mdb"))).size()) / 1e6;

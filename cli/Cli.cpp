@@ -12,6 +12,7 @@
 #include "cli/ExchangeCommands.h"
 #include "database/Schema.h"
 #include "database/SqlText.h"
+#include "database/ReadAgain.h"
 #include "database/Repair.h"
 #include "entry/EntryColumns.h"
 #include "entry/RaceState.h"
@@ -444,6 +445,13 @@ int report(Context &c, const Outcome &outcome)
             c.err << "Fejl: " << text << '\n';
     }
     return outcome.ok() ? 0 : 1;
+}
+
+bool changeSavedAfterError(Context &c, const QString &probe, const std::vector<Value> &params)
+{
+    const std::optional<bool> there = changeIsThere(c.session.filePath(FileNames::MemberDb), probe, params);
+    c.messages.info(changeIsThereText(there), there.value_or(false) ? Messages::Icon::Information : Messages::Icon::Exclamation);
+    return there.value_or(false);
 }
 
 bool cliCommandPaints(const QStringList &args)

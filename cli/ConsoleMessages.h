@@ -17,6 +17,7 @@ public:
     ConsoleMessages(QTextStream &err, Answer answer) : m_err(err), m_answer(answer) {}
 
     Button show(const Message &message) override;
+    bool canChangeDiskettes() const override { return false; }
 
     // Nobody changes a diskette for a command: from now on a question that
     // comes back word for word (another try, the next diskette that is not

@@ -98,7 +98,11 @@ int cmdRemove(Context &c)
         if (row < 0) {
             c.messages.error(QStringLiteral("Ringnummer %1 er ikke anmeldt til kapflyvningen.").arg(ring));
             rc = 1;
-        } else if (state.removeEntry(row)) {
+        } else if (const std::vector<Value> entry{state.week(), state.colourCode(), state.entries().ring(row)};
+                   state.removeEntry(row)
+                   || changeSavedAfterError(c, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM Deltagere WHERE Uge = ?"
+                                                              " AND Farvekode = ? AND Ringnummer = ?)"),
+                                            entry)) {
             c.out << "Slettet: " << ring << '\n';
         } else {
             rc = 1;
@@ -150,7 +154,10 @@ int cmdRetire(Context &c)
             break;
         case SetGoneResult::Failed:
             c.messages.error(error.description);
-            rc = 1;
+            if (changeSavedAfterError(c, QStringLiteral("SELECT (\"Udgået\" <> 0) = (? <> 0) FROM Duer WHERE Ringnummer = ?"), {!undo, ring}))
+                c.out << (undo ? "Ikke udgået: " : "Udgået: ") << ring << '\n';
+            else
+                rc = 1;
             break;
         }
     }

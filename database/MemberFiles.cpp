@@ -68,7 +68,9 @@ QString newWorkPath(const QString &folder, const QString &base, const QString &s
     for (;;) {
         const QString path = dir
             + QStringLiteral("%1-%2-%3.%4").arg(base).arg(QCoreApplication::applicationPid()).arg(++counter).arg(suffix);
-        if (!QFile::exists(path))
+        // A journal left beside a name would be played into a new file of
+        // that name on its first read: such a name is passed over.
+        if (!QFile::exists(path) && !QFile::exists(path + QStringLiteral("-journal")))
             return path;
     }
 }
@@ -81,6 +83,9 @@ void removeLeftoverWorkFiles(const QString &folder, const QString &base, const Q
         QFile::remove(path + QStringLiteral("-journal"));
         QFile::remove(path);
     }
+    // A journal whose file went without it.
+    for (const QString &path : AppFolder::matching(folder, QStringLiteral("%1-*.%2-journal").arg(base, suffix)))
+        QFile::remove(path);
 }
 
 QString keptName(const QString &memberPath, const QString &tag)

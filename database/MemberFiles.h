@@ -27,7 +27,7 @@ Outcome checkTemplate(const QString &templatePath);
 QString foreignFileText(const QString &fileName);
 
 // A new work file in the folder, "<base>-<n>.<suffix>", that no other run
-// uses; and the removal of those that runs cut short left behind (only call
+// uses and that has no journal beside it; and the removal of those that runs cut short left behind (only call
 // it while the member database is held exclusively, when no other run can be
 // working on one). Also removes "<base>.<suffix>" of older versions.
 QString newWorkPath(const QString &folder, const QString &base, const QString &suffix);

@@ -5,6 +5,7 @@
 #include "support/FileNames.h"
 #include "database/MemberFiles.h"
 #include "database/Salvage.h"
+#include "database/SqlText.h"
 #include "support/AppFolder.h"
 #include "support/FileReplace.h"
 #include "support/Messages.h"
@@ -59,6 +60,22 @@ bool salvageInto(Database &held, const Paths &paths, const QString &workPath, Re
     QString salvageError;
     if (!SalvageRows(held, fresh, salvage, salvageError))
         return setError(error, salvageError);
+    fresh.close();
+    // Read again from the closed file: what replaces the database must hold
+    // every row the salvage read, whatever the disk did on the way.
+    Database written;
+    if (!written.open(workPath))
+        return setError(error, written.lastError().description);
+    QStringList missing;
+    for (const SalvageReport::Saved &saved : salvage.saved) {
+        const qint64 rows = written.scalar(QStringLiteral("SELECT count(*) FROM ") + sqlIdentifier(saved.table)).toInt();
+        if (rows < saved.rows)
+            missing << QStringLiteral("%1: %2 af %3 rækker").arg(saved.table).arg(rows).arg(saved.rows);
+    }
+    if (!missing.isEmpty())
+        return setError(error, QStringLiteral("De reddede rækker findes ikke alle i den nye database (%1). %2 er ikke "
+                                              "ændret.")
+                                   .arg(missing.join(QStringLiteral(", ")), FileNames::MemberDb));
     report.lostRows = salvage.lostRowsTexts();
     return true;
 }
@@ -145,7 +162,7 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
         return finish(offerToPutAside(paths, &hold, messages, report));
 
     MemberFiles::removeLeftoverWorkFiles(appFolder, FileNames::RepairWork, WorkSuffix);
-    const QString workPath = MemberFiles::newWorkPath(appFolder, FileNames::RepairWork, WorkSuffix);
+    QString workPath = MemberFiles::newWorkPath(appFolder, FileNames::RepairWork, WorkSuffix);
     const auto failed = [&](const QString &error) {
         QFile::remove(workPath);
         QFile::remove(workPath + QStringLiteral("-journal"));
@@ -165,11 +182,21 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
     });
     const bool checked = db.integrityCheck();
     compaction.join();
-    const bool sound = checked && compacted;
-    if (sound) {
+    if (checked && !compacted) {
+        // A sound file whose copy could not be written or its journal not
+        // removed: that is the disk, not damage. The database stays as it is,
+        // and the next run clears what this one left.
+        return failed(QStringLiteral("Databasen er ikke beskadiget, men den komprimerede kopi kunne ikke skrives. "
+                                     "%1 er ikke ændret. (%2)")
+                          .arg(FileNames::MemberDb, error));
+    }
+    if (checked) {
         report.compacted = true;
     } else {
         QFile::remove(workPath);
+        // A new name: a journal that the compaction could not remove stays
+        // beside the old one.
+        workPath = MemberFiles::newWorkPath(appFolder, FileNames::RepairWork, WorkSuffix);
         if (Outcome check = MemberFiles::checkTemplate(paths.templateFile); !check.ok()) {
             check.text = FailureText + QLatin1Char(' ') + check.text;
             return finish(check);

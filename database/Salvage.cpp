@@ -347,6 +347,7 @@ public:
 
     bool readable() const { return m_range && m_single; }
     bool gaveRows() const { return m_cleared; }
+    qint64 inserted() const { return m_inserted; }
     qint64 refused() const { return m_refused; }
     const QString &error() const { return m_error; }
 
@@ -467,8 +468,10 @@ private:
             sqlite3_bind_value(insert, i + 1, sqlite3_column_value(from, i));
         const int rc = sqlite3_step(insert);
         sqlite3_reset(insert);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            ++m_inserted;
             return true;
+        }
         if ((rc & 0xff) == SQLITE_CONSTRAINT) {
             ++m_refused;
             return true;
@@ -482,6 +485,7 @@ private:
     int m_columns = 0;
     bool m_cleared = false;
     qint64 m_refused = 0;
+    qint64 m_inserted = 0;
     QString m_error;
 };
 
@@ -607,6 +611,8 @@ bool SalvageRows(Database &damaged, Database &fresh, SalvageReport &report, QStr
             }
         }
         lost += copy.refused();
+        if (copy.inserted() > 0)
+            report.saved.push_back({plan.freshName, copy.inserted()});
         if (!counted)
             report.losses.push_back({plan.freshName, -1});
         else if (lost > 0)

@@ -16,6 +16,11 @@ struct SalvageReport {
         qint64 rows = -1; // -1: how many cannot be told
     };
     std::vector<Loss> losses; // tables that lost rows, in the order of the template's tables
+    struct Saved {
+        QString table;
+        qint64 rows = 0;
+    };
+    std::vector<Saved> saved; // the rows read and written into `fresh`, per table that gave any
 
     // "Deltagere: 12 rækker", "Deltagere: 1 række", "Deltagere: et ukendt antal rækker"
     QStringList lostRowsTexts() const;

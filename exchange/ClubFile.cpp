@@ -7,7 +7,7 @@
 namespace devires::ClubFile {
 
 Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records,
-             LoftIdentity *identity)
+             LoftIdentity *identity, ImportUndo::UndoPoint *undo)
 {
     if (fileName.trimmed().isEmpty())
         return Outcome::refused(NoFileName);
@@ -28,10 +28,18 @@ Outcome open(Session &session, Messages &messages, const QString &fileName, QLis
         return Outcome::failed(error);
     if (!LoftIdentityCheck::confirm(*stored, *file, messages))
         return Outcome::refused(QString());
-    if (Outcome kept = ImportUndo::keepCopy(db, session.appFolder); !kept.ok())
-        return kept;
+    if (Outcome staged = undo->stage(db, session.appFolder); !staged.ok())
+        return staged;
     *identity = *file;
     return Outcome::done();
+}
+
+Outcome committed(ImportUndo::UndoPoint &undo)
+{
+    // The import itself is done either way; the user must know that it
+    // cannot be undone.
+    const Outcome kept = undo.keep();
+    return kept.ok() ? Outcome::done() : Outcome::done(kept.message(), Messages::Icon::Exclamation);
 }
 
 } // namespace devires::ClubFile

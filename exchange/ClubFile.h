@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/FixedColumnText.h"
+#include "exchange/ImportUndo.h"
 #include "exchange/LoftIdentity.h"
 #include "support/Outcome.h"
 
@@ -19,7 +20,8 @@ inline const QString NoFileName = QStringLiteral("Angiv placering og navn på im
 
 // Reads the file (a drive letter through the [Drev] map of CONFIG.INI),
 // checks its two header records and the loft identity, asking when it is new
-// or another; then keeps the database as it is as medldata-før-import.mdb.
+// or another; then stages a copy of the database as it is in *undo, which the
+// import keeps once it has committed.
 // Done with the file's records in *records and its identity in *identity,
 // which the import writes: with its body, and again after a body that was
 // refused, so that a confirmed identity stays as it always has.
@@ -28,7 +30,12 @@ inline const QString NoFileName = QStringLiteral("Angiv placering og navn på im
 // file cannot be read, the database has no Generelt row or the copy cannot
 // be made.
 Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records,
-             LoftIdentity *identity);
+             LoftIdentity *identity, ImportUndo::UndoPoint *undo);
+
+// The end of an import whose body has committed: its undo point takes the
+// place of the last one. Done, or done with a note when the undo point could
+// not be kept.
+Outcome committed(ImportUndo::UndoPoint &undo);
 
 } // namespace ClubFile
 } // namespace devires

@@ -3,6 +3,7 @@
 #include "backup/Backup.h"
 #include "backup/Medium.h"
 #include "database/Database.h"
+#include "database/MemberFiles.h"
 #include "shell/Session.h"
 #include "support/AppFolder.h"
 #include "support/FileNames.h"
@@ -18,25 +19,56 @@ const QString CopyFailed = QStringLiteral("Databasen kunne ikke kopieres før im
 
 } // namespace
 
-Outcome keepCopy(Database &db, const QString &appFolder)
+Outcome UndoPoint::stage(Database &db, const QString &appFolder)
 {
+    discard();
     const QString kept = AppFolder::filePath(appFolder, FileNames::BeforeImport);
-    const QString beside = kept + QStringLiteral(".ny");
-    QFile::remove(beside);
+    // A name of this run's own: an import of another program at the same
+    // time stages its own copy.
+    const QString staged = MemberFiles::newWorkPath(appFolder, FileNames::BeforeImport, QStringLiteral("ny"));
     QString error;
     {
         Database copy;
-        if (!copy.create(beside))
+        if (!copy.create(staged))
             return Outcome::failed(CopyFailed, copy.lastError().description);
         // One read of the committed state, through the connection that has
         // the file open: a second handle on it would drop that one's locks.
         if (!db.copyInto(copy))
             error = copy.lastError().description;
     }
-    if (error.isEmpty() && replaceFile(beside, kept, &error))
-        return Outcome::done();
-    QFile::remove(beside);
-    return Outcome::failed(CopyFailed, error);
+    if (error.isEmpty() && !flushFile(staged))
+        error = QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(staged);
+    if (!error.isEmpty()) {
+        QFile::remove(staged);
+        return Outcome::failed(CopyFailed, error);
+    }
+    m_staged = staged;
+    m_kept = kept;
+    return Outcome::done();
+}
+
+Outcome UndoPoint::keep()
+{
+    if (m_staged.isEmpty())
+        return Outcome::failed(QStringLiteral("Der er ingen kopi af databasen fra før importen."));
+    QString error;
+    if (!replaceFile(m_staged, m_kept, &error)) {
+        discard();
+        return Outcome::failed(
+            QStringLiteral("Importen er gennemført, men databasen fra før importen kunne ikke gemmes som %1, "
+                           "så den kan ikke fortrydes.")
+                .arg(FileNames::BeforeImport),
+            error);
+    }
+    m_staged.clear();
+    return Outcome::done();
+}
+
+void UndoPoint::discard()
+{
+    if (!m_staged.isEmpty())
+        QFile::remove(m_staged);
+    m_staged.clear();
 }
 
 Outcome undo(Session &session, Messages &messages)
@@ -48,7 +80,7 @@ Outcome undo(Session &session, Messages &messages)
                         QStringLiteral("Ønsker du at overskrive den nuværende database med databasen fra før den "
                                        "sidste import?"),
                         QStringLiteral("Databasen fra før den sidste import er lagt tilbage."),
-                        QStringLiteral("Fejl ved fortrydelse af import.")});
+                        QStringLiteral("Fejl ved fortrydelse af import."), Messages::Icon::Information});
 }
 
 } // namespace devires::ImportUndo

@@ -9,15 +9,37 @@ class Messages;
 struct Session;
 
 // The way back from an import of the wrong file: before an import changes
-// anything, the database is copied beside itself as medldata-før-import.mdb,
-// and "Fortryd sidste import" puts that copy back.
+// anything, the database is copied beside itself, and once the import has
+// committed that copy becomes medldata-før-import.mdb, which "Fortryd sidste
+// import" puts back.
 namespace ImportUndo {
 
-// Copies the open database, as committed, to medldata-før-import.mdb in the
-// program folder: written beside, flushed and renamed, so the copy of the
-// last import stays until the new one is whole. Failed, saying why, when the
-// copy cannot be made.
-Outcome keepCopy(Database &db, const QString &appFolder);
+// The database as it was before one import, under a name of this run's own
+// until the import has committed. An import that changes nothing (a file
+// refused in its body, a No to a question) leaves the undo point of the
+// import before it; the staged copy goes with this object.
+class UndoPoint {
+public:
+    UndoPoint() = default;
+    ~UndoPoint() { discard(); }
+    UndoPoint(const UndoPoint &) = delete;
+    UndoPoint &operator=(const UndoPoint &) = delete;
+
+    // Copies the open database, as committed, beside the kept copy in the
+    // program folder (flushed). Failed, saying why, when the copy cannot be
+    // made; nothing is left behind then.
+    Outcome stage(Database &db, const QString &appFolder);
+    // After the import's commit: the staged copy takes the place of
+    // medldata-før-import.mdb (renamed). Failed, saying why, when it cannot;
+    // the copy of the import before then stays.
+    Outcome keep();
+    // Removes the staged copy, if any.
+    void discard();
+
+private:
+    QString m_staged;
+    QString m_kept;
+};
 
 // After a Yes, puts the copy back in place of medldata.mdb and reopens,
 // upgrades and reloads the database; every open window reloads through the

@@ -257,7 +257,8 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
     BusyScope busy;
     QList<FixedRecord> records;
     LoftIdentity identity;
-    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records, &identity); !opened.ok())
+    ImportUndo::UndoPoint undo;
+    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records, &identity, &undo); !opened.ok())
         return opened;
     Database &db = m_session.memberDb;
     QString error;
@@ -296,7 +297,7 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
         // The week first, so the pigeon lists refill for the race shown after it.
         Q_EMIT m_session.notices.racesChanged();
         Q_EMIT m_session.notices.pigeonsChanged();
-        return Outcome::done();
+        return ClubFile::committed(undo);
     case BodyEnd::Kind::Rejected: return Outcome::refused(ClubFile::InvalidFormat);
     case BodyEnd::Kind::Failed: break;
     }

@@ -84,7 +84,8 @@ Outcome ResultsImport::run(const QString &fileName)
     BusyScope busy;
     QList<FixedRecord> records;
     LoftIdentity identity;
-    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records, &identity); !opened.ok())
+    ImportUndo::UndoPoint undo;
+    if (Outcome opened = ClubFile::open(m_session, m_messages, fileName, &records, &identity, &undo); !opened.ok())
         return opened;
 
     Database &db = m_session.memberDb;
@@ -106,7 +107,7 @@ Outcome ResultsImport::run(const QString &fileName)
         }
         if (!tx.commit())
             return Outcome::failed(db.lastError().description);
-        return Outcome::done();
+        return ClubFile::committed(undo);
     }();
     // A confirmed identity stays whatever the body held.
     if (!outcome.ok()) {

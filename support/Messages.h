@@ -26,6 +26,9 @@ public:
 
     // Shows the message and returns the button chosen.
     virtual Button show(const Message &message) = 0;
+    // False where nobody is there to put another diskette in the drive when
+    // asked (the command line).
+    virtual bool canChangeDiskettes() const { return true; }
 
     // The system's usual boxes.
     // "Fejl" with the exclamation icon and OK: errors and refusals of input.

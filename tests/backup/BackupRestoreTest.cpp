@@ -3,11 +3,13 @@
 // nothing but a sound member database in place.
 #include "tests/cli/CliRun.h"
 #include "BackupFixtures.h"
+#include "tests/database/FaultyFiles.h"
 
 #include "backup/Backup.h"
 #include "backup/BackupSet.h"
 #include "backup/Medium.h"
 #include "cli/Cli.h"
+#include "cli/ConsoleMessages.h"
 #include "database/Database.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"
@@ -19,7 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSet>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -377,6 +381,88 @@ TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
     const Outcome nothing = RestoreRun(session, messages, disk).putBackPrevious();
     EXPECT_EQ(nothing.status, Outcome::Status::Refused) << "nothing to put back before any restore";
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The command line cannot change a diskette: a set that needs a second one
+// is not written, the command says so, and the diskette keeps what it held
+// before (an old set, or nothing). With room for the whole set, the one
+// diskette takes it.
+TEST_F(ProgramFolder, CommandLineBackupToADisketteNeverClaimsASetItDidNotWrite)
+{
+    const QByteArray database = readFile(member());
+    const struct {
+        const char *why;
+        qint64 capacity;
+        QStringList before; // files on the diskette before the run
+    } cases[] = {
+        {"two volumes needed, an old set on the diskette", 70000, {u"BKUP0301.001"_s, u"BKUP.CNT"_s}},
+        {"three volumes needed, an old set on the diskette", 40000, {u"BKUP0301.001"_s, u"BKUP.CNT"_s}},
+        {"two volumes needed, an empty diskette", 70000, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir drive;
+        mapDrive(u'A', drive.path());
+        QMap<QString, QByteArray> before;
+        for (const QString &name : c.before) {
+            before[name] = name.toLatin1() + " fra en tidligere backup";
+            ASSERT_TRUE(writeFile(QDir(drive.path()).filePath(name), before[name]));
+        }
+        QString printed;
+        QTextStream err(&printed);
+        ConsoleMessages console(err, ConsoleMessages::Answer::Yes);
+        console.refuseRepeatedQuestions();
+        SmallMedium diskette(drive.path(), c.capacity);
+        BackupRun backup(session, console, diskette);
+        const Outcome outcome = backup.run(u"A:\\"_s);
+        EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+        EXPECT_TRUE(outcome.message().contains(u"Sættet er ufuldstændigt og er ikke gemt."_s)) << outcome.message().toStdString();
+        EXPECT_TRUE(outcome.message().contains(u"Drev A: er som før."_s)) << outcome.message().toStdString();
+        EXPECT_TRUE(backup.report().volumes.isEmpty());
+        QMap<QString, QByteArray> after;
+        for (const QString &name : QDir(drive.path()).entryList(QDir::Files))
+            after[name] = readFile(QDir(drive.path()).filePath(name));
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(session.memberDb.isOpen());
+    }
+
+    QTemporaryDir roomy;
+    mapDrive(u'A', roomy.path());
+    QString printed;
+    QTextStream err(&printed);
+    ConsoleMessages console(err, ConsoleMessages::Answer::Yes);
+    SmallMedium diskette(roomy.path(), 4 * database.size());
+    BackupRun backup(session, console, diskette);
+    const Outcome outcome = backup.run(u"A:\\"_s);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_EQ(QDir(roomy.path()).entryList(QDir::Files), QStringList{u"BKUP0415.001"_s});
+}
+
+// The repair before a backup meets a work file that the disk will not
+// remove: the sound database is not taken for damaged, stays as it was, and
+// no set is written.
+TEST_F(ProgramFolder, BackupBesideAWorkFileThatCannotBeRemovedLeavesTheDatabase)
+{
+    session.memberDb.close();
+    const QByteArray before = readFile(member());
+    QTemporaryDir sets;
+    ScriptedMessages messages;
+    DiskMedium disk;
+    Outcome outcome;
+    {
+        FaultyFiles faulty;
+        faulty.failRemoval(FaultyFiles::containing("tempdata"));
+        outcome = BackupRun(session, messages, disk).run(sets.path());
+        ASSERT_TRUE(faulty.fired());
+    }
+    EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+    EXPECT_TRUE(outcome.message().startsWith(u"Fejl ved lagring af backup."_s)) << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.message().contains(u"Databasen er ikke beskadiget"_s)) << outcome.message().toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(sets.path()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(readFile(member()) == before);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"medldata-*"_s}, QDir::Files), QStringList());
+    EXPECT_TRUE(session.memberDb.isOpen());
 }
 
 namespace {

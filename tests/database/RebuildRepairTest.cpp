@@ -7,6 +7,7 @@
 #include "database/TemplateRebuild.h"
 #include "support/ScriptedMessages.h"
 
+#include "FaultyFiles.h"
 #include "OldSchemaFixtures.h"
 
 #include <QDir>
@@ -49,6 +50,38 @@ QStringList contents(const QString &path, const QStringList &tables)
 
 // A program folder with the built template and a member database with a row
 // or more in every table.
+// Fills Deltagere with 3000 more rows and overwrites one of its leaf pages
+// with garbage; returns how many rows that page held.
+qint64 damageOneLeafOfDeltagere(const QString &member)
+{
+    int damagedPage = 0, pageSize = 0;
+    qint64 onDamagedPage = 0;
+    {
+        Database db;
+        EXPECT_TRUE(db.open(member));
+        Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            EXPECT_TRUE(db.execute(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer, Kommentarer) VALUES (30, '92', ?, ?)"),
+                                   {QStringLiteral("220-14-%1").arg(i, 4, 10, QLatin1Char('0')), QString(40, QLatin1Char('k'))}));
+        EXPECT_TRUE(tx.commit());
+        pageSize = int(db.scalar(QStringLiteral("PRAGMA page_size")).toInt());
+        const auto leaves = db.select(QStringLiteral(
+            "SELECT pageno, ncell FROM dbstat WHERE name = 'Deltagere' AND pagetype = 'leaf' ORDER BY pageno"));
+        EXPECT_TRUE(leaves && leaves->size() > 10);
+        if (!leaves || leaves->size() <= 10)
+            return 0;
+        damagedPage = int((*leaves)[leaves->size() / 2][0].toInt());
+        onDamagedPage = (*leaves)[leaves->size() / 2][1].toInt();
+    }
+    {
+        QFile f(member);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.seek(qint64(damagedPage - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\xA5'));
+    }
+    return onDamagedPage;
+}
+
 class ProgramFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -243,29 +276,8 @@ TEST_F(ProgramFolder, RepairCompactsASoundFileDespiteALeftoverWorkFile)
 
 TEST_F(ProgramFolder, RepairSalvagesTheReadableRowsOfADamagedFileAndKeepsIt)
 {
-    int damagedPage = 0, pageSize = 0;
-    qint64 onDamagedPage = 0;
-    {
-        Database db;
-        ASSERT_TRUE(db.open(member()));
-        Transaction tx(db);
-        for (int i = 0; i < 3000; ++i)
-            ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer, Kommentarer) VALUES (30, '92', ?, ?)"),
-                                   {QStringLiteral("220-14-%1").arg(i, 4, 10, QLatin1Char('0')), QString(40, QLatin1Char('k'))}));
-        ASSERT_TRUE(tx.commit());
-        pageSize = int(db.scalar(QStringLiteral("PRAGMA page_size")).toInt());
-        const auto leaves = db.select(QStringLiteral(
-            "SELECT pageno, ncell FROM dbstat WHERE name = 'Deltagere' AND pagetype = 'leaf' ORDER BY pageno"));
-        ASSERT_TRUE(leaves && leaves->size() > 10);
-        damagedPage = int((*leaves)[leaves->size() / 2][0].toInt());
-        onDamagedPage = (*leaves)[leaves->size() / 2][1].toInt();
-    }
-    {
-        QFile f(member());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(damagedPage - 1) * pageSize));
-        f.write(QByteArray(pageSize, '\xA5'));
-    }
+    const qint64 onDamagedPage = damageOneLeafOfDeltagere(member());
+    ASSERT_GT(onDamagedPage, 0);
     const QByteArray damaged = fileBytes(member());
 
     const Clock::Pinned at(QDateTime(QDate(2026, 5, 9), QTime(14, 30, 5)));
@@ -289,6 +301,72 @@ TEST_F(ProgramFolder, RepairSalvagesTheReadableRowsOfADamagedFileAndKeepsIt)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Duer")).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Dummy")).toInt(), 100);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Generelt")).toInt(), 10);
+}
+
+// A work file that the disk will not remove is a leftover, not damage: the
+// sound database is neither salvaged nor put aside, it stays byte for byte,
+// and the next repair clears the leftover and compacts.
+TEST_F(ProgramFolder, AWorkFileThatCannotBeRemovedIsNoDamage)
+{
+    const QByteArray before = fileBytes(member());
+    {
+        FaultyFiles disk;
+        disk.failRemoval(FaultyFiles::containing("tempdata"));
+        RepairReport report;
+        const Outcome outcome = RepairDatabase(folder(), messages, &report);
+        ASSERT_TRUE(disk.fired()) << "the repair removes a work file through SQLite";
+        EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+        EXPECT_TRUE(outcome.message().contains(QStringLiteral("Databasen er ikke beskadiget"))) << outcome.message().toStdString();
+        EXPECT_TRUE(outcome.message().contains(QStringLiteral("medldata.mdb er ikke ændret"))) << outcome.message().toStdString();
+        EXPECT_FALSE(report.salvaged);
+        EXPECT_FALSE(report.putAside);
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
+    EXPECT_EQ(fileBytes(member()), before);
+    EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("medldata-*")}, QDir::Files), QStringList());
+}
+
+// The same disk under a damaged file: what the salvage puts in place holds
+// every row it could read, never a copy emptied by the leftover's journal.
+TEST_F(ProgramFolder, ASalvageBesideAWorkFileThatCannotBeRemovedKeepsEveryReadableRow)
+{
+    const qint64 onDamagedPage = damageOneLeafOfDeltagere(member());
+    ASSERT_GT(onDamagedPage, 0);
+    const QByteArray damaged = fileBytes(member());
+    RepairReport report;
+    Outcome outcome;
+    {
+        FaultyFiles disk;
+        disk.failRemoval(FaultyFiles::containing("tempdata"));
+        outcome = RepairDatabase(folder(), messages, &report);
+        ASSERT_TRUE(disk.fired()) << "the repair removes a work file through SQLite";
+    }
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_TRUE(report.salvaged);
+    EXPECT_EQ(fileBytes(report.keptCopy), damaged);
+    Database db;
+    ASSERT_TRUE(db.open(member()));
+    EXPECT_TRUE(db.integrityCheck());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere")).toInt(), 3001 - onDamagedPage);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Duer")).toInt(), 2);
+}
+
+// A journal that a run cut short left without its work file (its removal
+// failed) is cleared by the next repair.
+TEST_F(ProgramFolder, RepairClearsAJournalLeftWithoutItsWorkFile)
+{
+    const QStringList rows = contents(member(), TemplateRebuildTables());
+    QFile journal(path(QStringLiteral("tempdata-1-1.mdb-journal")));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(4088, '\0'));
+    journal.close();
+
+    RepairReport report;
+    const Outcome again = RepairDatabase(folder(), messages, &report);
+    ASSERT_TRUE(again.ok()) << again.message().toStdString();
+    EXPECT_TRUE(report.compacted);
+    EXPECT_EQ(contents(member(), TemplateRebuildTables()), rows);
+    EXPECT_EQ(QDir(dir().path()).entryList({QStringLiteral("tempdata*")}, QDir::Files), QStringList());
 }
 
 // A file the program cannot use: No leaves it alone; Yes puts it aside whole
