@@ -299,16 +299,13 @@ bool typeClub(RaceState &state, FieldMessages &messages, int row, const QString 
             cell.clear();
             editing = false;
         } else {
-            if (r.action != KeyResult::Action::Failed && r.action != KeyResult::Action::Gone)
+            if (!r.failed())
                 messages.error(QStringLiteral("Tasten \"%1\" kan ikke bruges i feltet.").arg(key));
             return false;
         }
     }
     // Completing the cell with the text it holds already changes nothing and is fine.
-    if (!editing)
-        return true;
-    const KeyResult::Action finished = state.finishClub(row, cell).action;
-    return finished != KeyResult::Action::Failed && finished != KeyResult::Action::Gone;
+    return !editing || !state.finishClub(row, cell).failed();
 }
 
 int cmdGame(Context &c)
@@ -353,8 +350,7 @@ int cmdGame(Context &c)
         if (r.action == KeyResult::Action::Saved)
             continue;
         // Limits, database errors and an entry deleted meanwhile have shown their own message.
-        if (r.action != KeyResult::Action::Refused && r.action != KeyResult::Action::Failed
-            && r.action != KeyResult::Action::Gone) {
+        if (r.action != KeyResult::Action::Refused && !r.failed()) {
             messages.error(state.rules().isLocked(column)
                                ? QStringLiteral("Feltet er låst i denne kapflyvning.")
                                : QStringLiteral("Tasten \"%1\" ændrer intet i feltet.")

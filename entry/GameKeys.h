@@ -31,6 +31,8 @@ struct KeyResult {
     QChar typed;
 
     bool consumed() const { return action != Action::NotHandled && action != Action::EditAs; }
+    // Nothing was written, and the reason has been shown.
+    bool failed() const { return action == Action::Failed || action == Action::Gone; }
 
     static KeyResult of(Action action, int nextRow = -1, QChar typed = {}) { return {action, nextRow, typed}; }
 };
