@@ -100,9 +100,13 @@ int cmdRemove(Context &c)
             rc = 1;
         } else if (const std::vector<Value> entry{state.week(), state.colourCode(), state.entries().ring(row)};
                    state.removeEntry(row)
-                   || changeSavedAfterError(c, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM Deltagere WHERE Uge = ?"
-                                                              " AND Farvekode = ? AND Ringnummer = ?)"),
-                                            entry)) {
+                   // An entry found deleted by another program was told and is no
+                   // longer listed: this command did nothing. Only an error at the
+                   // commit leaves open whether the row went.
+                   || (state.entries().rowOf(ring) >= 0
+                       && changeSavedAfterError(c, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM Deltagere WHERE Uge = ?"
+                                                                  " AND Farvekode = ? AND Ringnummer = ?)"),
+                                                entry))) {
             c.out << "Slettet: " << ring << '\n';
         } else {
             rc = 1;

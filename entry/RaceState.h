@@ -94,7 +94,9 @@ public:
     int addEntries(const QStringList &rings);
     // Deletes the entry of that row, without a question. Returns the row to
     // make current afterwards (the next one, or the last; -1 when none is
-    // left), or nothing when the entry could not be deleted (shown).
+    // left), or nothing when the entry could not be deleted (shown). An
+    // entry that another program deleted first is not taken as deleted
+    // here: it is told, and the race is read again without it.
     std::optional<int> removeEntry(int row);
 
     // --- The pigeons that may be entered ------------------------------------
