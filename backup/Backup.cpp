@@ -36,21 +36,19 @@ class HeldFileSource final : public SetSource {
 public:
     bool open(Database &db)
     {
-        sqlite3_int64 size = 0;
-        if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
-            || !m_file->pMethods || m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK)
-            return false;
-        m_size = size;
-        return true;
+        const std::optional<qint64> size = db.fileSize();
+        m_db = &db;
+        m_size = size.value_or(0);
+        return size.has_value();
     }
     qint64 size() const override { return m_size; }
     bool read(qint64 offset, char *data, qint64 length) override
     {
-        return offset + length <= m_size && m_file->pMethods->xRead(m_file, data, int(length), offset) == SQLITE_OK;
+        return offset + length <= m_size && m_db->readFileBytes(offset, data, length);
     }
 
 private:
-    sqlite3_file *m_file = nullptr;
+    Database *m_db = nullptr;
     qint64 m_size = 0;
 };
 

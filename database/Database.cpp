@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace devires {
 
 Database::~Database()
@@ -202,6 +204,34 @@ bool Database::copyInto(Database &target)
         return true;
     target.m_error = DbError::make(sqlite3_errcode(target.m_db), QString::fromUtf8(sqlite3_errmsg(target.m_db)));
     return false;
+}
+
+namespace {
+
+sqlite3_file *mainFile(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+} // namespace
+
+std::optional<qint64> Database::fileSize() const
+{
+    sqlite3_file *file = mainFile(m_db);
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return std::nullopt;
+    return size;
+}
+
+bool Database::readFileBytes(qint64 offset, char *data, qint64 length) const
+{
+    sqlite3_file *file = mainFile(m_db);
+    return file && length <= std::numeric_limits<int>::max()
+        && file->pMethods->xRead(file, data, int(length), offset) == SQLITE_OK;
 }
 
 bool Database::openHandle(const QString &path, int flags)

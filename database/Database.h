@@ -43,6 +43,12 @@ public:
     // `target` (an open, empty database), in one read through this
     // connection. The reason of a failure is in target's lastError().
     bool copyInto(Database &target);
+    // The size and the bytes of the file as they are on disk, read through
+    // this connection's own file handle: any other handle on the file would
+    // drop this connection's locks when closed. Damaged pages read as they
+    // are. False, or std::nullopt, when the file cannot be read.
+    std::optional<qint64> fileSize() const;
+    bool readFileBytes(qint64 offset, char *data, qint64 length) const;
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }

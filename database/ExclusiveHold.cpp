@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace devires {
@@ -49,15 +51,36 @@ Outcome ExclusiveHold::acquire(const QString &path, int busyTimeout)
 
 bool ExclusiveHold::keepAs(const QString &copyPath, QString *error)
 {
-    if (QFile::exists(copyPath)) {
+    const auto failed = [&](const QString &text) {
         if (error)
-            *error = QStringLiteral("Filen %1 findes allerede.").arg(QDir::toNativeSeparators(copyPath));
+            *error = text;
         return false;
+    };
+    if (!isHeld())
+        return failed(QStringLiteral("Databasen er ikke holdt, så den kan ikke kopieres."));
+    // A copy of the bytes, read through the hold's own connection: any other
+    // handle on the file would drop the hold when closed. Never the file
+    // itself under a second name: a connection of another program that is
+    // still open on it would, once the replacement is in place, take the new
+    // file's journal for its own and play it into the kept copy.
+    const std::optional<qint64> size = m_db.fileSize();
+    if (!size)
+        return failed(QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path)));
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failed(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(copyPath), copy.errorString()));
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    bool ok = true;
+    for (qint64 done = 0; ok && done < *size; done += piece.size()) {
+        const qint64 n = std::min<qint64>(piece.size(), *size - done);
+        ok = m_db.readFileBytes(done, piece.data(), n) && copy.write(piece.constData(), n) == n;
     }
-    // A copy would open and close the held file outside SQLite and so drop
-    // the hold; a link or a rename never opens it.
-    if (!linkFile(m_path, copyPath))
-        m_keepByRename = copyPath;
+    ok = ok && copy.flush();
+    copy.close();
+    if (!ok || !flushFile(copyPath)) {
+        QFile::remove(copyPath);
+        return failed(QStringLiteral("Databasen kunne ikke kopieres til %1.").arg(QDir::toNativeSeparators(copyPath)));
+    }
     return true;
 }
 
@@ -85,14 +108,6 @@ bool ExclusiveHold::replaceWith(const QString &replacement, QString *error)
             return false;
         }
     }
-    if (!m_keepByRename.isEmpty()) {
-        if (!QFile::rename(m_path, m_keepByRename)) {
-            if (error)
-                *error = QStringLiteral("Databasen kunne ikke gemmes som %1.").arg(QDir::toNativeSeparators(m_keepByRename));
-            return false;
-        }
-        m_keepByRename.clear();
-    }
     if (!replaceFile(replacement, m_path, error))
         return false;
     release();
@@ -106,7 +121,6 @@ void ExclusiveHold::release()
         m_db.close();
     }
     m_path.clear();
-    m_keepByRename.clear();
 }
 
 } // namespace devires

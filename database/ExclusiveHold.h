@@ -38,9 +38,10 @@ public:
     // The connection that holds the file.
     Database &db() { return m_db; }
 
-    // Keeps the held file under a second name as well, without opening it
-    // (the kept original of a salvage): a hard link now, or, where the file
-    // system has none, a rename just before the replacement is put in place.
+    // Copies the held file, byte for byte as it is on disk, into the new
+    // file `copyPath` (flushed), reading it through db() (the kept original
+    // of a salvage). False, leaving nothing, when that fails or the file
+    // exists.
     bool keepAs(const QString &copyPath, QString *error);
 
     // Puts `replacement`, a finished and closed database file beside the
@@ -55,7 +56,6 @@ public:
 private:
     Database m_db;
     QString m_path;
-    QString m_keepByRename;
     DbError m_openError;
 };
 

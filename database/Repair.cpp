@@ -209,8 +209,12 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
             return failed(QStringLiteral("Den beskadigede database kunne ikke gemmes som %1. (%2)")
                               .arg(QDir::toNativeSeparators(report.keptCopy), error));
     }
-    if (!hold.replaceWith(workPath, &error))
+    if (!hold.replaceWith(workPath, &error)) {
+        // The original is still in place: the copy of it goes.
+        if (report.salvaged)
+            QFile::remove(report.keptCopy);
         return failed(error);
+    }
     if (report.salvaged)
         return finish(Outcome::done(salvageNote(report), Messages::Icon::Exclamation));
     return finish(Outcome::done());

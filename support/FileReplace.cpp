@@ -131,14 +131,4 @@ bool copyFileAsNew(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-bool linkFile(const QString &source, const QString &link)
-{
-    std::error_code ec;
-    std::filesystem::create_hard_link(nativePath(source), nativePath(link), ec);
-    if (ec)
-        return false;
-    flushFolderOf(link);
-    return true;
-}
-
 } // namespace devires

@@ -21,10 +21,6 @@ bool copyFileOver(const QString &source, const QString &target, QString *error =
 // created it meanwhile, that file stays and this returns false.
 bool copyFileAsNew(const QString &source, const QString &target, QString *error = nullptr);
 
-// Gives an existing file a second name (a hard link) without opening it;
-// false where the file system has no links or `link` exists.
-bool linkFile(const QString &source, const QString &link);
-
 // Flushes a file's content to disk. Never call it on a database that an
 // SQLite connection of this process has open: closing any other handle on
 // the file drops that connection's locks.

@@ -8,6 +8,7 @@
 #include "support/ScriptedMessages.h"
 
 #include "FaultyFiles.h"
+#include "OtherProgram.h"
 #include "OldSchemaFixtures.h"
 
 #include <QDir>
@@ -301,6 +302,37 @@ TEST_F(ProgramFolder, RepairSalvagesTheReadableRowsOfADamagedFileAndKeepsIt)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Duer")).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Dummy")).toInt(), 100);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Generelt")).toInt(), 10);
+}
+
+// Another program has the damaged file open while the salvage replaces it,
+// and then writes the new file with more changes than its cache holds: the
+// connection still open on the replaced file never reaches the kept
+// original, which stays byte for byte as it was.
+TEST_F(ProgramFolder, TheKeptDamagedOriginalStaysAsItWasBesideAnotherProgram)
+{
+    ASSERT_GT(damageOneLeafOfDeltagere(member()), 0);
+    const QByteArray damaged = fileBytes(member());
+    RepairReport report;
+    {
+        OtherProgram reader(member());
+        ASSERT_EQ(reader.readAll("Duer"), SQLITE_OK);
+
+        const Outcome outcome = RepairDatabase(folder(), messages, &report);
+        ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+        ASSERT_TRUE(report.salvaged);
+
+        OtherProgram writer(member());
+        ASSERT_EQ(writer.exec("PRAGMA cache_size=5"), SQLITE_OK);
+        ASSERT_EQ(writer.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        ASSERT_EQ(writer.exec("UPDATE Deltagere SET Kommentarer = 'andet program'"), SQLITE_OK);
+        ASSERT_TRUE(QFile::exists(member() + QStringLiteral("-journal"))) << "the writer's changes spilled into the file";
+        reader.readAll("Duer");
+        writer.exec("COMMIT");
+    }
+    EXPECT_EQ(fileBytes(report.keptCopy), damaged);
+    Database db;
+    ASSERT_TRUE(db.open(member()));
+    EXPECT_TRUE(db.integrityCheck());
 }
 
 // A work file that the disk will not remove is a leftover, not damage: the

@@ -7,7 +7,7 @@
 #include "exchange/ResultsImport.h"
 #include "support/FileNames.h"
 
-#include <sqlite3.h>
+#include "../database/OtherProgram.h"
 
 #include <functional>
 
@@ -116,23 +116,6 @@ TEST_F(ImportUndoTest, AnImportThatCommitsNothingKeepsTheUndoOfTheLastOne)
         ASSERT_EQ(content(), imported);
     }
 }
-
-namespace {
-
-// A raw connection of another program on the member database.
-struct OtherProgram {
-    sqlite3 *db = nullptr;
-    explicit OtherProgram(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr); }
-    ~OtherProgram() { sqlite3_close(db); }
-    int exec(const QByteArray &sql) { return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); }
-    // Reads every row of the table; the result code of the read.
-    int readAll(const char *table)
-    {
-        return exec(QByteArray("SELECT * FROM ").append(table));
-    }
-};
-
-} // namespace
 
 // Another program has the database open while a kept copy is put back
 // (the undo of an import, "restore --previous"), and then writes the new
