@@ -443,8 +443,10 @@ int report(Context &c, const Outcome &outcome)
     return outcome.ok() ? 0 : 1;
 }
 
-bool changeSavedAfterError(Context &c, const QString &probe, const std::vector<Value> &params)
+bool changeSavedAfterError(Context &c, const DbError &error, const QString &probe, const std::vector<Value> &params)
 {
+    if (!leavesChangeUncertain(error))
+        return false;
     const std::optional<bool> there = changeIsThere(c.session.filePath(FileNames::MemberDb), probe, params);
     c.messages.info(changeIsThereText(there), there.value_or(false) ? Messages::Icon::Information : Messages::Icon::Exclamation);
     return there.value_or(false);

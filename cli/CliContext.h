@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ConsoleMessages.h"
+#include "database/DbError.h"
 #include "database/Value.h"
 #include "shell/Session.h"
 
@@ -29,9 +30,11 @@ int usage(QTextStream &err);
 // refusal or failure on standard error. The exit code follows from it.
 int report(Context &c, const Outcome &outcome);
 
-// After a write of the command that failed (its error told already): reads
-// the database again, says whether the change is there, and returns true
-// when it is. `probe` is a query whose one value is true when it is.
-bool changeSavedAfterError(Context &c, const QString &probe, const std::vector<Value> &params);
+// After a write of the command that failed with `error` (told already):
+// when the disk may have taken the change all the same, reads the database
+// again, says whether the change is there, and returns true when it is.
+// `probe` is a query whose one value is true when it is. False without
+// reading for any other error.
+bool changeSavedAfterError(Context &c, const DbError &error, const QString &probe, const std::vector<Value> &params);
 
 } // namespace devires

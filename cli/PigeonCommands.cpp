@@ -93,6 +93,8 @@ int cmdRemove(Context &c)
     if (!showRaceOfRings(c, state, a, rc))
         return rc;
     rc = 0;
+    const QString entryGone = QStringLiteral(
+        "SELECT NOT EXISTS (SELECT 1 FROM Deltagere WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?)");
     for (const QString &ring : std::as_const(a.rest)) {
         const int row = state.entries().rowOf(ring);
         if (row < 0) {
@@ -104,9 +106,7 @@ int cmdRemove(Context &c)
                    // longer listed: this command did nothing. Only an error at the
                    // commit leaves open whether the row went.
                    || (state.entries().rowOf(ring) >= 0
-                       && changeSavedAfterError(c, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM Deltagere WHERE Uge = ?"
-                                                                  " AND Farvekode = ? AND Ringnummer = ?)"),
-                                                entry))) {
+                       && changeSavedAfterError(c, c.session.memberDb.lastError(), entryGone, entry))) {
             c.out << "Slettet: " << ring << '\n';
         } else {
             rc = 1;
@@ -158,7 +158,9 @@ int cmdRetire(Context &c)
             break;
         case SetGoneResult::Failed:
             c.messages.error(error.description);
-            if (changeSavedAfterError(c, QStringLiteral("SELECT (\"Udgået\" <> 0) = (? <> 0) FROM Duer WHERE Ringnummer = ?"), {!undo, ring}))
+            if (changeSavedAfterError(c, error,
+                                      QStringLiteral("SELECT (\"Udgået\" <> 0) = (? <> 0) FROM Duer WHERE Ringnummer = ?"),
+                                      {!undo, ring}))
                 c.out << (undo ? "Ikke udgået: " : "Udgået: ") << ring << '\n';
             else
                 rc = 1;

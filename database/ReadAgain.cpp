@@ -2,6 +2,8 @@
 
 #include "database/Database.h"
 
+#include <sqlite3.h>
+
 namespace devires {
 
 std::optional<bool> changeIsThere(const QString &path, const QString &probe, const std::vector<Value> &params)
@@ -13,6 +15,12 @@ std::optional<bool> changeIsThere(const QString &path, const QString &probe, con
     if (!rows || rows->size() != 1)
         return std::nullopt;
     return rows->front()[0].toBool();
+}
+
+bool leavesChangeUncertain(const DbError &error)
+{
+    const int primary = error.number & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
 QString changeIsThereText(std::optional<bool> there)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/DbError.h"
 #include "database/Value.h"
 
 #include <QString>
@@ -17,6 +18,11 @@ namespace devires {
 // and asks `probe`, a query whose one value is true when the change is in
 // the file. std::nullopt when the file cannot be read.
 std::optional<bool> changeIsThere(const QString &path, const QString &probe, const std::vector<Value> &params = {});
+
+// True for the errors after which the change may or may not be in the file
+// (the disk failed on a read, write, flush or removal, or is full); every
+// other error leaves the file as it was.
+bool leavesChangeUncertain(const DbError &error);
 
 // What to tell the user about it.
 QString changeIsThereText(std::optional<bool> there);

@@ -2,6 +2,7 @@
 // reads the database again and goes by what it finds there.
 #include "tests/cli/CliRun.h"
 #include "tests/database/FaultyFiles.h"
+#include "tests/database/OtherProgram.h"
 
 #include "database/Database.h"
 
@@ -41,6 +42,7 @@ bool changed(const QTemporaryDir &dir, const QString &probe)
 enum class Fault {
     AfterTheJournalWent, // the journal is removed, then the disk reports an error: the change is there
     JournalStays,        // the journal cannot be removed: the next read rolls the change back
+    Locked,              // another program holds the write lock: refused, the file as it was
 };
 
 TEST(CommitError, RemoveAndRetireSayWhetherTheChangeIsThere)
@@ -62,13 +64,18 @@ TEST(CommitError, RemoveAndRetireSayWhetherTheChangeIsThere)
         {"remove, the entry is still there", remove, Fault::JournalStays, removed, false, 1, QString()},
         {"retire, the mark is saved", retire, Fault::AfterTheJournalWent, gone, true, 0, u"Udgået: 050-20-0013\n"_s},
         {"retire, the mark is not saved", retire, Fault::JournalStays, gone, false, 1, QString()},
+        {"remove refused by a lock: nothing to read again", remove, Fault::Locked, removed, false, 1, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         QTemporaryDir dir;
         raceFolder(dir);
         CliRun r;
-        {
+        if (c.fault == Fault::Locked) {
+            OtherProgram other(dir.filePath(u"medldata.mdb"_s));
+            ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+            r = run(QStringList{u"--folder"_s, dir.path()} + c.command);
+        } else {
             FaultyFiles disk;
             if (c.fault == Fault::AfterTheJournalWent)
                 disk.failAfterRemoval(FaultyFiles::endingWith("medldata.mdb-journal"));
@@ -80,9 +87,12 @@ TEST(CommitError, RemoveAndRetireSayWhetherTheChangeIsThere)
         EXPECT_EQ(changed(dir, c.probe), c.there);
         EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
         EXPECT_EQ(r.out, c.out);
-        EXPECT_TRUE(r.err.contains(c.there ? u"Databasen er læst igen efter fejlen: ændringen er gemt."_s
-                                           : u"Databasen er læst igen efter fejlen: ændringen er ikke gemt."_s))
-            << r.err.toStdString();
+        if (c.fault == Fault::Locked)
+            EXPECT_FALSE(r.err.contains(u"læst igen"_s)) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.contains(c.there ? u"Databasen er læst igen efter fejlen: ændringen er gemt."_s
+                                               : u"Databasen er læst igen efter fejlen: ændringen er ikke gemt."_s))
+                << r.err.toStdString();
     }
 }
 
