@@ -29,9 +29,29 @@ void writeVersion(UpgradeRun &run)
 // output columns stayed the same.
 const char16_t *const RevisedQueries[] = {u"Q_Anmeld_Tom", u"Q_Kapfljournal_Tom"};
 
+// Corrections of a part of a stored query whose text the print window
+// rewrites with its filters: the part is replaced wherever it stands, and the
+// filters stay.
+struct RevisedPart {
+    const char16_t *query;
+    const char16_t *was;
+    const char16_t *now;
+};
+
+// The blank lines took each number of Dummy as often as it is there, and a
+// database whose upgrade ran again holds each number twice.
+constexpr char16_t BlankNumbersWere[] = u"\nFROM Dummy, Tom\n";
+constexpr char16_t BlankNumbersNow[] =
+    u"\n-- Each number once: an upgrade run again on a complete database adds Dummy's numbers a second time.\n"
+    u"FROM (SELECT DISTINCT Nr FROM Dummy) AS Dummy, Tom\n";
+const RevisedPart RevisedParts[] = {
+    {u"Q_Anmeld", BlankNumbersWere, BlankNumbersNow},
+    {u"Q_Kapfljournal", BlankNumbersWere, BlankNumbersNow},
+};
+
 // A database at the current version gets the revised texts. A query that
 // cannot be rewritten (another program holds the file) keeps its old text,
-// which gives the same rows.
+// and the next start tries again.
 void reviseQueries(Database &db)
 {
     for (const char16_t *name : RevisedQueries) {
@@ -40,6 +60,13 @@ void reviseQueries(Database &db)
         const std::optional<QString> stored = db.storedQuerySql(query);
         if (stored && stored->trimmed() != text)
             db.setStoredQuerySql(query, text);
+    }
+    for (const RevisedPart &part : RevisedParts) {
+        const QString query = QString::fromUtf16(part.query);
+        const QString was = QString::fromUtf16(part.was);
+        const std::optional<QString> stored = db.storedQuerySql(query);
+        if (stored && stored->contains(was))
+            db.setStoredQuerySql(query, QString(*stored).replace(was, QString::fromUtf16(part.now)));
     }
 }
 

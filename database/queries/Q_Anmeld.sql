@@ -21,6 +21,7 @@ FROM Q_Regnskab
 UNION ALL
 -- Blank lines fill each race's last page of 27 lines; a race without entries gets one blank page.
 SELECT Dummy.Nr, Tom.*, 0 AS Pris
-FROM Dummy, Tom
+-- Each number once: an upgrade run again on a complete database adds Dummy's numbers a second time.
+FROM (SELECT DISTINCT Nr FROM Dummy) AS Dummy, Tom
 WHERE Dummy.Nr <= 27 - (Tom.Duer % 27) AND (Tom.Duer = 0 OR (Tom.Duer % 27) > 0)
 ORDER BY Uge, Farvekode, Nr, Lbnr, Ringnummer

@@ -19,6 +19,7 @@ FROM Deltagere
 UNION ALL
 -- Blank lines fill each race's last page of 36 lines; a race without entries gets one blank page.
 SELECT Dummy.Nr, Tom.*
-FROM Dummy, Tom
+-- Each number once: an upgrade run again on a complete database adds Dummy's numbers a second time.
+FROM (SELECT DISTINCT Nr FROM Dummy) AS Dummy, Tom
 WHERE Dummy.Nr <= 36 - (Tom.Duer % 36) AND (Tom.Duer = 0 OR (Tom.Duer % 36) > 0)
 ORDER BY Ugenr, KFK, Nr, Lbnr, Ringnummer

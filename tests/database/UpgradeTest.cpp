@@ -239,6 +239,41 @@ TEST_F(UpgradeTest, CurrentOrNewerVersionLeavesTheFileUntouched)
     }
 }
 
+// A database at the current version whose blank-line queries took each
+// number of Dummy as often as it is there gets them corrected when opened,
+// also where the print window left its filter in the text.
+TEST_F(UpgradeTest, CurrentVersionGetsBlankLinesOfEachNumberOnce)
+{
+    ASSERT_TRUE(Schema::createTemplate(db));
+    const QString was = QStringLiteral("\nFROM Dummy, Tom\n");
+    const auto oldText = [&](const char *query) {
+        QString text = Schema::storedQuerySql(QString::fromLatin1(query));
+        const qsizetype from = text.indexOf(QLatin1String("\n-- Each number once"));
+        const qsizetype to = text.indexOf(QLatin1String(", Tom\n"), from);
+        EXPECT_TRUE(from > 0 && to > from) << query;
+        return text.replace(from, to + 6 - from, was);
+    };
+    const QString filter = QStringLiteral("\nWHERE Q_Regnskab.Uge = 20");
+    QString anmeld = oldText("Q_Anmeld");
+    anmeld.insert(anmeld.indexOf(QLatin1String("\nUNION ALL")), filter);
+    ASSERT_TRUE(db.setStoredQuerySql(QStringLiteral("Q_Anmeld"), anmeld));
+    ASSERT_TRUE(db.setStoredQuerySql(QStringLiteral("Q_Kapfljournal"), oldText("Q_Kapfljournal")));
+    exec(QStringLiteral("INSERT INTO Dummy (Nr) SELECT Nr FROM Dummy"));
+    exec(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (20, '91')"));
+    exec(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '91', '050-20-0010')"));
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Q_Anmeld")).toInt(), 1 + 2 * 26) << "the fault shows";
+
+    EXPECT_EQ(upgrade(), UpgradeResult::Current);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Q_Anmeld")).toInt(), 27);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Q_Kapfljournal")).toInt(), 36);
+    EXPECT_EQ(db.storedQuerySql(QStringLiteral("Q_Kapfljournal")).value_or(QString()).trimmed(),
+              Schema::storedQuerySql(QStringLiteral("Q_Kapfljournal")).trimmed());
+    const QString revised = db.storedQuerySql(QStringLiteral("Q_Anmeld")).value_or(QString());
+    EXPECT_TRUE(revised.contains(filter)) << "the print window's filter stays";
+    EXPECT_EQ(QString(revised).remove(filter).trimmed(), Schema::storedQuerySql(QStringLiteral("Q_Anmeld")).trimmed());
+}
+
 TEST_F(UpgradeTest, UnreadableVersionReportsTheErrorAndChangesNothing)
 {
     exec(QStringLiteral("CREATE TABLE Andet (x)"));
@@ -410,6 +445,11 @@ TEST_F(UpgradeTest, CompleteDatabaseWithLostVersionRunsAgainQuietly)
         EXPECT_EQ(value(QStringLiteral("SELECT count(*) || ':' || count(DISTINCT Nr) || ':' || min(Nr) || ':' || max(Nr) FROM Dummy"))
                       .toText(),
                   QStringLiteral("200:100:1:100"));
+        // Each number of Dummy still gives one blank line.
+        for (const char *duplicates :
+             {"SELECT count(*) FROM (SELECT 1 FROM Q_Anmeld WHERE Nr > 0 GROUP BY Uge, Farvekode, Nr HAVING count(*) > 1)",
+              "SELECT count(*) FROM (SELECT 1 FROM Q_Kapfljournal WHERE Nr > 0 GROUP BY Ugenr, KFK, Nr HAVING count(*) > 1)"})
+            EXPECT_EQ(value(QString::fromLatin1(duplicates)).toInt(), 0) << duplicates;
 
         expectSameShape(shapeOf(db), templateShape());
         EXPECT_EQ(brokenQueries(db), std::vector<std::string>{});

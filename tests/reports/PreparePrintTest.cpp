@@ -172,6 +172,26 @@ TEST_F(PreparePrintTest, TheRaceBoxListsTheWeeksRaces)
 
 namespace {
 
+// An upgrade run again on a complete database leaves every number in Dummy
+// twice; the printed forms still get one blank line per number.
+TEST_F(PreparePrintTest, BlankLinesCountEachNumberOfDummyOnce)
+{
+    ASSERT_TRUE(session.memberDb.execute(QStringLiteral("INSERT INTO Dummy (Nr) SELECT Nr FROM Dummy")));
+    const struct {
+        Kind kind;
+        const char *raceColumn;
+        int lines;
+    } forms[] = {{Kind::Korrektionsskema, "Farvekode", 27}, {Kind::Kapflyvningsjournal, "KFK", 36}};
+    for (const auto &form : forms) {
+        std::map<QString, int> rowsPerRace;
+        for (const Row &row : prepare(entrySide(form.kind)).rows)
+            ++rowsPerRace[row[QString::fromLatin1(form.raceColumn)].toText()];
+        ASSERT_EQ(rowsPerRace.size(), 7u) << form.raceColumn;
+        for (const auto &[race, rows] : rowsPerRace)
+            EXPECT_EQ(rows, form.lines) << form.raceColumn << " " << race.toStdString();
+    }
+}
+
 // The blank lines' queries were made faster after databases reached the
 // current version: such a database gets the new text when it is opened, and
 // the rows stay the same.
