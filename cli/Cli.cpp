@@ -101,7 +101,8 @@ const char usageText[] =
     "  undo-import   put medldata-før-import.mdb, the database as it was before\n"
     "                the last import, back in place (asks; needs --yes)\n"
     "\n"
-    "  --folder DIR  the program folder (default: the installed program folder)\n"
+    "  --folder DIR  the program folder (default: the installed program folder);\n"
+    "                the template and report layouts it lacks are the installed ones\n"
     "  --yes, --no   the answer to the program's questions (default: the\n"
     "                question's default button)\n";
 
@@ -488,8 +489,7 @@ int runCli(const QStringList &args, const QString &installedFolder, QTextStream 
     Context c{Session(), messages, out, err, args.mid(i + 1)};
     c.session.appFolder = AppFolder::withSlash(QDir(folder).absolutePath());
     c.session.countryCode = ReadCountryCode(c.session.appFolder);
-    if (!installedFolder.isEmpty())
-        c.session.installedTemplate = AppFolder::filePath(AppFolder::withSlash(installedFolder), FileNames::Template);
+    c.session.installedFolder = AppFolder::withSlash(installedFolder);
     const int rc = command->second.run(c);
     out.flush();
     err.flush();

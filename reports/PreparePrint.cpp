@@ -110,7 +110,7 @@ PrepareResult PreparePrint(Session &session, const PrintChoices &choices, Messag
     PreparedReport report;
     report.storedQuery = kind.storedQuery;
     report.statement = statement;
-    report.layoutPath = session.filePath(kind.layout);
+    report.layoutPath = session.installedFilePath(kind.layout);
     QFile layout(report.layoutPath);
     if (!layout.open(QIODevice::ReadOnly))
         return failed(messages, QStringLiteral("Layoutet %1 kan ikke åbnes: %2").arg(kind.layout, layout.errorString()));

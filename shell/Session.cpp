@@ -2,11 +2,21 @@
 
 #include "support/AppFolder.h"
 
+#include <QFileInfo>
+
 namespace devires {
 
 QString Session::filePath(const QString &bareName) const
 {
     return AppFolder::filePath(appFolder, bareName);
+}
+
+QString Session::installedFilePath(const QString &bareName) const
+{
+    const QString own = filePath(bareName);
+    if (installedFolder.isEmpty() || QFileInfo::exists(own))
+        return own;
+    return AppFolder::filePath(installedFolder, bareName);
 }
 
 void Session::connectNotices(Messages &messages)

@@ -21,7 +21,8 @@ struct Session {
     int currentWeek = 0;                  // the week windows preselect
     Settings settings;                    // stakes and marking limits
     bool quitRequested = false;           // the user chose to end the program during start-up
-    QString installedTemplate;            // template to copy when the program folder has none
+    QString installedFolder;              // the installed program folder, ending in "/", for what
+                                          // the command line's --folder lacks; empty in the window
     ChangeNotices notices;                // what changed in memberDb, for the windows
 
     Session() = default;
@@ -30,6 +31,10 @@ struct Session {
 
     // A bare file name in the program folder, matched without regard to case.
     QString filePath(const QString &bareName) const;
+    // A file that the program only reads (the template, a report layout): the
+    // program folder's, or the installed program folder's when the program
+    // folder has none.
+    QString installedFilePath(const QString &bareName) const;
 
     // Reloads `settings` from memberDb on the settings notice (when the
     // database is open), telling the user through messages when the load

@@ -22,9 +22,7 @@ namespace {
 // database another program made meanwhile is never overwritten.
 Outcome createFromTemplate(const Session &session, const QString &target)
 {
-    QString source = session.filePath(FileNames::Template);
-    if (!QFile::exists(source) && !session.installedTemplate.isEmpty())
-        source = session.installedTemplate;
+    const QString source = session.installedFilePath(FileNames::Template);
     if (!QFile::exists(source))
         return Outcome::failed(QStringLiteral("Databasen %1 findes ikke, og skabelonen %2 mangler i programmappen %3.")
                                    .arg(FileNames::MemberDb, FileNames::Template, session.appFolder));

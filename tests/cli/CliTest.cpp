@@ -586,6 +586,22 @@ TEST(Cli, TwoEntersAtOnceStayWithinTheLimit)
     EXPECT_EQ(holder.scalar(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Farvekode = '98'")).toInt(), each);
 }
 
+// A folder of its own for the data: the layouts it lacks are the installed
+// program folder's, as the template is.
+TEST(Cli, ReportReadsTheInstalledLayoutsThatTheFolderLacks)
+{
+    QTemporaryDir dir;
+    entryFolder(dir);
+    ASSERT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.RPT")}, QDir::Files).isEmpty());
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    for (const char *kind : {"anmeld", "regnskab", "journal"}) {
+        const CliRun r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("report"), QString::fromLatin1(kind),
+                              QStringLiteral("--week"), QStringLiteral("20"), QStringLiteral("--csv"), csv});
+        EXPECT_EQ(r.rc, 0) << kind << ": " << r.err.toStdString();
+        EXPECT_TRUE(QFile::remove(csv)) << kind;
+    }
+}
+
 // The entry folder with the report layouts of the built program folder.
 TEST(Cli, ReportWritesTheLayoutsRowsAsCsvOrItsPagesAsPdf)
 {

@@ -117,3 +117,41 @@ TEST_F(SessionTest, AFileReplacedByAnotherProgramIsReloadedAndAnnounced)
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(stake(), 42);
 }
+
+// Files the program only reads come from the program folder, and from the
+// installed program folder when the program folder lacks them; names match
+// without regard to case in either.
+TEST(SessionFiles, ReadOnlyFilesFallBackToTheInstalledFolder)
+{
+    QTemporaryDir own, installed;
+    ASSERT_TRUE(own.isValid() && installed.isValid());
+    const auto touch = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch(own.filePath(QStringLiteral("anmeld.rpt")));
+    touch(installed.filePath(QStringLiteral("ANMELD.RPT")));
+    touch(installed.filePath(QStringLiteral("kapjourn.rpt")));
+
+    Session session;
+    session.appFolder = own.path() + QLatin1Char('/');
+    const struct {
+        const char *why;
+        QString installedFolder;
+        QString name;
+        QString expected;
+    } cases[] = {
+        {"the program folder's own layout wins", installed.path() + QLatin1Char('/'), QStringLiteral("ANMELD.RPT"),
+         own.filePath(QStringLiteral("anmeld.rpt"))},
+        {"a layout the program folder lacks is the installed one", installed.path() + QLatin1Char('/'),
+         QStringLiteral("KAPJOURN.RPT"), installed.filePath(QStringLiteral("kapjourn.rpt"))},
+        {"missing in both: the installed folder's name", installed.path() + QLatin1Char('/'), QStringLiteral("STAT.RPT"),
+         installed.filePath(QStringLiteral("STAT.RPT"))},
+        {"no installed folder known: the program folder's name", QString(), QStringLiteral("KAPJOURN.RPT"),
+         own.filePath(QStringLiteral("KAPJOURN.RPT"))},
+    };
+    for (const auto &c : cases) {
+        session.installedFolder = c.installedFolder;
+        EXPECT_EQ(session.installedFilePath(c.name), c.expected) << c.why;
+    }
+}
