@@ -80,6 +80,8 @@ const char usageText[] =
     "                refused is named on standard error (exit code 1)\n"
     "  remove --week W --race KFK RING...\n"
     "                delete the pigeons' entries from the race, with their games\n"
+    "                (a RING of up to four digits is a serial number, here, in\n"
+    "                history and in game --ring)\n"
     "  history RING  print the races the pigeon is entered in, as CSV\n"
     "  retire [--undo] RING...\n"
     "                mark the pigeons as gone (\"Udgået\"), or no longer gone, so\n"
@@ -173,13 +175,13 @@ int cmdRepair(Context &c)
     if (!outcome.ok())
         return report(c, outcome);
     if (done.salvaged) {
-        c.out << "salvaged; damaged original kept as " << done.keptCopy << '\n';
+        c.out << "Reddet; den beskadigede database er gemt som " << done.keptCopy << '\n';
         for (const QString &lost : done.lostRows)
-            c.out << "lost " << lost << '\n';
+            c.out << "Ikke reddet: " << lost << '\n';
     } else if (done.putAside) {
-        c.out << "put aside as " << done.keptCopy << "; started from the template\n";
+        c.out << "Lagt til side som " << done.keptCopy << "; ny database ud fra skabelonen\n";
     } else {
-        c.out << "compacted\n";
+        c.out << "Komprimeret\n";
     }
     return 0;
 }
@@ -193,9 +195,9 @@ int cmdBackup(Context &c)
     BackupRun backup(c.session, c.messages, disk);
     const Outcome outcome = backup.run(c.args.first());
     for (const QString &volume : backup.report().volumes)
-        c.out << "wrote " << backup.report().folder << volume << '\n';
+        c.out << "Skrevet: " << backup.report().folder << volume << '\n';
     if (!outcome.ok() && outcome.message().isEmpty())
-        c.err << "Fejl: the backup was stopped before the set was complete\n";
+        c.err << "Fejl: Backup-kopieringen blev standset, før sættet var helt skrevet.\n";
     return report(c, outcome);
 }
 
@@ -211,15 +213,15 @@ int cmdRestore(Context &c)
     const RestoreRun::Report &done = restore.report();
     if (outcome.ok()) {
         if (previous)
-            c.out << "restored " << FileNames::BeforeRestore << '\n';
+            c.out << "Gendannet: " << FileNames::BeforeRestore << '\n';
         else
-            c.out << "restored the set " << done.base.chopped(1) << " of "
+            c.out << "Gendannet: sættet " << done.base.chopped(1) << " fra "
                   << done.written.toString(QStringLiteral("yyyy-MM-dd HH:mm")) << ": " << done.volumes.join(QStringLiteral(", "))
                   << '\n';
         if (!done.keptCopy.isEmpty())
-            c.out << "the database as it was is kept as " << QFileInfo(done.keptCopy).fileName() << '\n';
+            c.out << "Databasen, som den var, er gemt som " << QFileInfo(done.keptCopy).fileName() << '\n';
     } else if (outcome.message().isEmpty()) {
-        c.err << "Fejl: nothing was restored; the database is unchanged\n";
+        c.err << "Fejl: Der er ikke gendannet noget; databasen er uændret.\n";
     }
     return report(c, outcome);
 }
@@ -320,10 +322,9 @@ int cmdGame(Context &c)
     int rc = 0;
     if (!showRace(c, state, a, rc))
         return rc;
-    if (state.entries().rowOf(a.ring) < 0) {
-        c.messages.error(QStringLiteral("Ringnummer %1 er ikke anmeldt til kapflyvningen.").arg(a.ring));
+    a.ring = enteredRing(c, state, a.ring);
+    if (a.ring.isEmpty())
         return 1;
-    }
 
     for (const QString &pair : std::as_const(a.rest)) {
         const qsizetype equals = pair.indexOf(u'=');

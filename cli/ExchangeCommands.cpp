@@ -36,9 +36,9 @@ int runImport(Context &c, const std::function<Outcome(const QString &file)> &imp
         return rc;
     const Outcome outcome = import(c.args.first());
     if (outcome.ok())
-        c.out << "imported " << c.args.first() << '\n';
+        c.out << "Importeret: " << c.args.first() << '\n';
     else if (outcome.message().isEmpty())
-        c.err << "Fejl: nothing was imported\n";
+        c.err << "Fejl: Der er ikke importeret noget.\n";
     return report(c, outcome);
 }
 
@@ -75,7 +75,7 @@ int cmdExport(Context &c)
         return rc;
     const Outcome outcome = EntriesExport(c.session, c.messages).run(week, folder);
     if (!outcome.ok() && outcome.message().isEmpty())
-        c.err << "Fejl: nothing was exported\n";
+        c.err << "Fejl: Der er ikke eksporteret noget.\n";
     return report(c, outcome);
 }
 
@@ -85,7 +85,7 @@ int cmdUndoImport(Context &c)
         return usage(c.err);
     const Outcome outcome = ImportUndo::undo(c.session, c.messages);
     if (!outcome.ok() && outcome.message().isEmpty())
-        c.err << "Fejl: nothing was changed\n";
+        c.err << "Fejl: Der er ikke ændret noget.\n";
     return report(c, outcome);
 }
 

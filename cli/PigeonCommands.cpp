@@ -17,30 +17,43 @@ namespace devires {
 
 namespace {
 
-// The list item that the entry window would enter for a ring number, or for
-// a serial number of up to four digits typed into "Løbenummer". Empty, with
-// the reason told, when there is none.
-QString offeredItem(Context &c, const QStringList &offered, const QString &ring)
+// The items of a list (list items or bare ring numbers) that a RING
+// argument names: the one with that ring number, or for a serial number of
+// up to four digits, as typed into "Løbenummer", every one whose ring ends in it.
+QStringList ringMatches(const QStringList &items, const QString &typed)
 {
-    for (const QString &item : offered) {
-        if (RingOfItem(item).compare(ring, Qt::CaseInsensitive) == 0)
-            return item;
+    for (const QString &item : items) {
+        if (RingOfItem(item).compare(typed, Qt::CaseInsensitive) == 0)
+            return {item};
     }
     static const QRegularExpression serial(QStringLiteral("^[0-9]{1,4}$"));
-    const QStringList matches = serial.match(ring).hasMatch() ? PigeonEntry::itemsWithSerial(offered, ring) : QStringList();
+    return serial.match(typed).hasMatch() ? PigeonEntry::itemsWithSerial(items, typed) : QStringList();
+}
+
+QString severalPigeonsText(const QString &typed, const QStringList &matches)
+{
+    QStringList rings;
+    for (const QString &item : matches)
+        rings << RingOfItem(item);
+    return QStringLiteral("%1: Løbenummeret passer på flere duer: %2.").arg(typed, rings.join(QStringLiteral(", ")));
+}
+
+// The one item that a RING argument names; empty, after telling why
+// (`notFound` when there is none), when there is not just one.
+QString matchRing(Context &c, const QStringList &items, const QString &typed, const QString &notFound)
+{
+    const QStringList matches = ringMatches(items, typed);
     if (matches.size() == 1)
         return matches.first();
-    if (matches.size() > 1) {
-        QStringList rings;
-        for (const QString &item : std::as_const(matches))
-            rings << RingOfItem(item);
-        c.messages.error(
-            QStringLiteral("%1: Løbenummeret passer på flere duer: %2.").arg(ring, rings.join(QStringLiteral(", "))));
-    }
-    else
-        c.messages.error(
-            QStringLiteral("%1: Løbenummer ikke fundet, eller duen er anmeldt anden kapflyvning.").arg(ring));
+    c.messages.error(matches.isEmpty() ? notFound : severalPigeonsText(typed, matches));
     return {};
+}
+
+// The list item that the entry window would enter for a RING argument.
+QString offeredItem(Context &c, const QStringList &offered, const QString &ring)
+{
+    return matchRing(c, offered, ring,
+                     QStringLiteral("%1: Løbenummer ikke fundet, eller duen er anmeldt anden kapflyvning.").arg(ring));
 }
 
 // --week W --race KFK RING...: the race shown, the rings in a.rest.
@@ -54,6 +67,14 @@ bool showRaceOfRings(Context &c, RaceState &state, RaceArgs &a, int &rc)
 }
 
 } // namespace
+
+QString enteredRing(Context &c, const RaceState &state, const QString &typed)
+{
+    QStringList rings;
+    for (int row = 0; row < state.entries().size(); ++row)
+        rings << state.entries().ring(row);
+    return matchRing(c, rings, typed, QStringLiteral("Ringnummer %1 er ikke anmeldt til kapflyvningen.").arg(typed));
+}
 
 int cmdEnter(Context &c)
 {
@@ -95,10 +116,10 @@ int cmdRemove(Context &c)
     rc = 0;
     const QString entryGone = QStringLiteral(
         "SELECT NOT EXISTS (SELECT 1 FROM Deltagere WHERE Uge = ? AND Farvekode = ? AND Ringnummer = ?)");
-    for (const QString &ring : std::as_const(a.rest)) {
-        const int row = state.entries().rowOf(ring);
+    for (const QString &typed : std::as_const(a.rest)) {
+        const QString ring = enteredRing(c, state, typed);
+        const int row = ring.isEmpty() ? -1 : state.entries().rowOf(ring);
         if (row < 0) {
-            c.messages.error(QStringLiteral("Ringnummer %1 er ikke anmeldt til kapflyvningen.").arg(ring));
             rc = 1;
         } else if (const std::vector<Value> entry{state.week(), state.colourCode(), state.entries().ring(row)};
                    state.removeEntry(row)
@@ -122,10 +143,21 @@ int cmdHistory(Context &c)
     const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
     if (!opened.ok())
         return report(c, opened);
+    // A pigeon of the register, by ring or serial number; a ring that has
+    // left the register is still known by its entries.
+    const QString typed = c.args.first();
     DbError error;
-    const std::vector<HistoryRow> rows = PigeonHistory(c.session.memberDb, c.args.first(), &error);
+    const QStringList matches = ringMatches(AllRingNumbers(c.session.memberDb, &error), typed);
+    std::vector<HistoryRow> rows;
+    if (!error && matches.size() < 2)
+        rows = PigeonHistory(c.session.memberDb, matches.value(0, typed), &error);
     if (error) {
         c.messages.error(error.description);
+        return 1;
+    }
+    if (matches.size() > 1 || (matches.isEmpty() && rows.empty())) {
+        c.messages.error(matches.size() > 1 ? severalPigeonsText(typed, matches)
+                                            : QStringLiteral("Ringnummer %1 findes ikke i duebestanden.").arg(typed));
         return 1;
     }
     writeCsvHeader(c.out, {QStringLiteral("Uge"), QStringLiteral("KFK"), QStringLiteral("Station"), QStringLiteral("Afstand")});

@@ -109,7 +109,7 @@ int cmdReport(Context &c)
         c.messages.error(error);
         return 1;
     }
-    c.out << "wrote " << pdf << ": " << document.pageCount() << (document.pageCount() == 1 ? " page\n" : " pages\n");
+    c.out << "Skrevet: " << pdf << " (" << document.pageCount() << (document.pageCount() == 1 ? " side)\n" : " sider)\n");
     return 0;
 }
 

@@ -480,16 +480,17 @@ TEST_F(ProgramFolder, CommandLineBacksUpRestoresAndPutsThePreviousBack)
 
     CliRun r = cli({u"--folder"_s, folder, u"backup"_s, sets.path()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, u"wrote %1/BKUP0415.001\nBackup-kopiering færdig.\n"_s.arg(sets.path()));
+    EXPECT_EQ(r.out, u"Skrevet: %1/BKUP0415.001\nBackup-kopiering færdig.\n"_s.arg(sets.path()));
 
     ASSERT_EQ(cli({u"--folder"_s, folder, u"query"_s, u"INSERT INTO Duer (Ringnummer) VALUES ('220-26-0009')"_s}).rc, 0);
     r = cli({u"--folder"_s, folder, u"restore"_s, sets.path()});
     EXPECT_EQ(r.rc, 1) << "the question's default is No";
+    EXPECT_TRUE(r.err.endsWith(u"Fejl: Der er ikke gendannet noget; databasen er uændret.\n"_s)) << r.err.toStdString();
     EXPECT_TRUE(cli({u"--folder"_s, folder, u"query"_s, query}).out.contains(u"0009"_s));
 
     r = cli({u"--folder"_s, folder, u"--yes"_s, u"restore"_s, sets.path()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(u"restored the set BKUP0415 of "_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(u"Gendannet: sættet BKUP0415 fra "_s)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u": BKUP0415.001\n"_s));
     EXPECT_FALSE(cli({u"--folder"_s, folder, u"query"_s, query}).out.contains(u"0009"_s));
 

@@ -108,7 +108,7 @@ TEST(Cli, UpgradeAndRepairKeepTheData)
 
     r = run({QStringLiteral("--folder"), folder, QStringLiteral("repair")});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("compacted\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Komprimeret\n"));
 
     r = run({QStringLiteral("--folder"), folder, QStringLiteral("query"), QStringLiteral("SELECT Ringnummer FROM Duer")});
     EXPECT_EQ(r.out, QStringLiteral("Ringnummer\n220-14-0001\n"));
@@ -505,8 +505,8 @@ TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
                                     "Ikke anmeldt: 050-20-0016\nIkke anmeldt: 051-20-0016\n"));
     EXPECT_EQ(entered(), QStringLiteral("050-20-0012,050-20-0013,050-20-0014,050-20-0017"));
 
-    // Removing: the entry goes, a ring not entered is named.
-    r = command("remove", race + QStringList{QStringLiteral("050-20-0013"), QStringLiteral("050-20-0099")});
+    // Removing, by ring or serial number: the entry goes, a ring not entered is named.
+    r = command("remove", race + QStringList{QStringLiteral("13"), QStringLiteral("050-20-0099")});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.out, QStringLiteral("Slettet: 050-20-0013\n"));
     EXPECT_EQ(r.err, QStringLiteral("Fejl: Ringnummer 050-20-0099 er ikke anmeldt til kapflyvningen.\n"));
@@ -524,12 +524,28 @@ TEST(Cli, EnterRemoveHistoryAndRetireFollowTheWindowsRules)
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, QStringLiteral("Fejl: Ringnummer 050-20-0099 findes ikke i duebestanden.\n"));
 
-    // The history as the window shows it; a ring with a quote is just a ring.
-    r = command("history", {QStringLiteral("050-20-0016")});
-    EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.out, QStringLiteral("Uge,KFK,Station,Afstand\n20,91,001 - Hamborg,300\n"));
-    r = command("history", {QStringLiteral("x' OR '1'='1")});
-    EXPECT_EQ(r.out, QStringLiteral("Uge,KFK,Station,Afstand\n"));
+    // The history as the window shows it, by ring or serial number; a ring
+    // the loft does not know, a quote in it or not, is refused.
+    const struct {
+        QString ring;
+        int rc;
+        QString out, err;
+    } histories[] = {
+        {QStringLiteral("050-20-0016"), 0, QStringLiteral("Uge,KFK,Station,Afstand\n20,91,001 - Hamborg,300\n"), QString()},
+        {QStringLiteral("17"), 0, QStringLiteral("Uge,KFK,Station,Afstand\n20,91,001 - Hamborg,300\n"), QString()},
+        {QStringLiteral("050-20-0015"), 0, QStringLiteral("Uge,KFK,Station,Afstand\n20,95,001 - Hamborg,300\n"), QString()},
+        {QStringLiteral("051-20-0016"), 0, QStringLiteral("Uge,KFK,Station,Afstand\n"), QString()},
+        {QStringLiteral("16"), 1, QString(),
+         QStringLiteral("Fejl: 16: Løbenummeret passer på flere duer: 050-20-0016, 051-20-0016.\n")},
+        {QStringLiteral("050-20-0099"), 1, QString(), QStringLiteral("Fejl: Ringnummer 050-20-0099 findes ikke i duebestanden.\n")},
+        {QStringLiteral("x' OR '1'='1"), 1, QString(), QStringLiteral("Fejl: Ringnummer x' OR '1'='1 findes ikke i duebestanden.\n")},
+    };
+    for (const auto &h : histories) {
+        r = command("history", {h.ring});
+        EXPECT_EQ(r.rc, h.rc) << h.ring.toStdString();
+        EXPECT_EQ(r.out, h.out) << h.ring.toStdString();
+        EXPECT_EQ(r.err, h.err) << h.ring.toStdString();
+    }
 
     for (const QStringList &wrong : {QStringList{QStringLiteral("enter")} + race, QStringList{QStringLiteral("retire")},
                                      QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("remove"), QStringLiteral("x")}})
@@ -658,7 +674,7 @@ TEST(Cli, ReportWritesTheLayoutsRowsAsCsvOrItsPagesAsPdf)
                                  QStringLiteral("--race"), QStringLiteral("91 - Hamborg"), QStringLiteral("--pdf"), pdf});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("wrote %1: 1 page\n").arg(pdf));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("Skrevet: %1 (1 side)\n").arg(pdf));
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.read(5), QByteArray("%PDF-"));

@@ -42,11 +42,11 @@ TEST(ExchangeCli, ImportExportAndUndo)
     CliRun r = f.run({u"import-programme"_s, file});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err.count(u"Slag er ikke tidligere identificeret."_s), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith(u"Fejl: nothing was imported\n"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(u"Fejl: Der er ikke importeret noget.\n"_s)) << r.err.toStdString();
 
     r = f.run({u"--yes"_s, u"import-programme"_s, file});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, u"imported "_s + file + u'\n');
+    EXPECT_EQ(r.out, u"Importeret: "_s + file + u'\n');
     EXPECT_EQ(f.query(u"SELECT Foreningsnavn, Ringnummer FROM Generelt, Duer"_s),
               u"Foreningsnavn,Ringnummer\nBrevdueforeningen Øst,050-20-0010\n"_s);
 
