@@ -101,9 +101,12 @@ QString padRight(const QString &text, int width)
 
 QString zeroPadded(const QString &text, int digits)
 {
+    // Spaces around the number do not count (a colour code " 5" kept raw
+    // from the programme file is race 05), as with Format.
+    const QString number = text.trimmed();
     bool whole = false;
-    const qint64 n = text.toLongLong(&whole);
-    if (!whole || n < 0 || text.contains(u' ') || text.startsWith(u'+'))
+    const qint64 n = number.toLongLong(&whole);
+    if (!whole || n < 0 || number.contains(u' ') || number.startsWith(u'+'))
         return text;
     return QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
 }

@@ -58,8 +58,9 @@ bool writeWhole(const QString &localPath, const QByteArray &bytes, QString *erro
 
 // "Text" left-aligned and padded with spaces to `width`; a longer text whole.
 QString padRight(const QString &text, int width);
-// A stored number written with at least `digits` digits ("7" -> "007"); a
-// text that is not a whole number as it stands, as Format did.
+// A stored number written with at least `digits` digits ("7" -> "007",
+// " 5" -> "05"); a text that is not a whole number as it stands, as Format
+// did.
 QString zeroPadded(const QString &text, int digits);
 
 } // namespace FixedColumnText

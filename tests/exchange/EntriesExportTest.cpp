@@ -101,6 +101,21 @@ TEST_F(EntriesExportTest, NamesWeeksAndTheLoftNumber)
     EXPECT_EQ(QDir(dir.filePath(u"c"_s)).entryList(QDir::Files), QStringList());
 }
 
+// A colour code kept raw from the programme file with a space beside its
+// digit is written as the club program reads it, in both kinds of records.
+TEST_F(EntriesExportTest, ColourCodesAreWrittenWithTwoDigits)
+{
+    exec(u"INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (22, ' 5'), (22, '6 ')"_s);
+    exec(u"INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (22, ' 5', '050-20-0010'), (22, '6 ', '050-20-0020')"_s);
+    exec(u"INSERT INTO Slagspil VALUES (22, ' 5'), (22, '6 ')"_s);
+    ASSERT_TRUE(exportWeek(u"22"_s, u"C:\\Data"_s, messages).ok());
+    EXPECT_EQ(read(u"c/Data/ANM00722.TXT"_s), QByteArray("00070123\r\n"
+                                                          "12205050-20-0010                    \r\n"
+                                                          "12206050-20-0020                    \r\n"
+                                                          "22205\r\n"
+                                                          "22206\r\n"));
+}
+
 TEST_F(EntriesExportTest, AnExistingFileIsReplacedOnlyAfterYes)
 {
     writeBytes("gammel", u"c/Data/ANM00720.TXT"_s);
