@@ -302,13 +302,17 @@ bool typeClub(RaceState &state, FieldMessages &messages, int row, const QString 
             cell.clear();
             editing = false;
         } else {
-            if (!r.failed())
+            // A refusal or a failure has told its own reason.
+            if (!r.failed() && r.action != KeyResult::Action::Refused)
                 messages.error(QStringLiteral("Tasten \"%1\" kan ikke bruges i feltet.").arg(key));
             return false;
         }
     }
     // Completing the cell with the text it holds already changes nothing and is fine.
-    return !editing || !state.finishClub(row, cell).failed();
+    if (!editing)
+        return true;
+    const KeyResult finished = state.finishClub(row, cell);
+    return finished.action == KeyResult::Action::Saved || finished.action == KeyResult::Action::Discarded;
 }
 
 int cmdGame(Context &c)

@@ -3,6 +3,7 @@
 #include "database/Database.h"
 #include "entry/EntryCounts.h"
 #include "entry/RaceRules.h"
+#include "support/Cp1252.h"
 #include "support/Messages.h"
 
 namespace devires {
@@ -93,15 +94,23 @@ KeyResult GameKeys::clubKey(int row, QChar key)
 {
     if (key == u' ')
         return set(row, C::Forening, Value());
-    if (key.unicode() > 32)
-        return KeyResult::of(KeyResult::Action::EditAs, -1, key.toUpper());
-    return {};
+    if (key.unicode() <= 32)
+        return {};
+    // The club goes into the entries file, which holds only its code page.
+    if (!Cp1252::canEncode(key)) {
+        m_messages.error(Cp1252::refusalText(key));
+        return KeyResult::of(KeyResult::Action::Refused);
+    }
+    return KeyResult::of(KeyResult::Action::EditAs, -1, Cp1252::toUpper(key));
 }
 
 KeyResult GameKeys::finishClub(int row, const QString &text)
 {
-    // Cut after upper-casing: "ß" becomes "SS".
-    const QString club = text.toUpper().left(C::ForeningWidth);
+    if (const QString refused = Cp1252::firstUnencodable(text); !refused.isEmpty()) {
+        m_messages.error(Cp1252::refusalText(refused));
+        return KeyResult::of(KeyResult::Action::Refused);
+    }
+    const QString club = Cp1252::toUpper(text).left(C::ForeningWidth);
     if (club == m_entries.value(row, C::Forening).toText() && club.isEmpty() == m_entries.value(row, C::Forening).isNull())
         return KeyResult::of(KeyResult::Action::Discarded);
     const KeyResult result = set(row, C::Forening, club.isEmpty() ? Value() : Value(club));

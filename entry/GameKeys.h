@@ -21,7 +21,7 @@ struct KeyResult {
         NotHandled, // not a key of this column: the grid's own moving and editing
         Discarded,  // swallowed; nothing changed
         Saved,      // the value was set and written: go on to `nextRow`, same column
-        Refused,    // a limit said no and its message was shown; the grid keeps the focus
+        Refused,    // a limit or the code page said no and its message was shown; the grid keeps the focus
         Failed,     // a database error was shown
         Gone,       // the entry is no longer there (shown); the race's rows must be read again
         EditAs,     // club column: edit the cell as if `typed` had been typed
@@ -56,7 +56,8 @@ public:
     // The Delete key without shift keys.
     KeyResult deleteKey(int row, int column);
     // The club cell completed with that text: upper case, at most ten
-    // characters, and Null when empty.
+    // characters, and Null when empty. A text with a character that the
+    // entries file cannot carry is refused with a message, nothing written.
     KeyResult finishClub(int row, const QString &text);
 
 private:

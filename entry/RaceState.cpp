@@ -5,6 +5,7 @@
 #include "shell/Session.h"
 #include "shell/Startup.h"
 #include "support/Busy.h"
+#include "support/Cp1252.h"
 #include "support/Messages.h"
 
 #include <algorithm>
@@ -197,6 +198,11 @@ KeyResult RaceState::finishClub(int row, const QString &text)
 KeyResult RaceState::setEntryComment(int row, const QString &text)
 {
     using Action = KeyResult::Action;
+    // The entry's texts keep to the code page of the club program's files.
+    if (const QString refused = Cp1252::firstUnencodable(text); !refused.isEmpty()) {
+        m_messages.error(Cp1252::refusalText(refused));
+        return KeyResult::of(Action::Refused);
+    }
     const QString comment = text.left(EntryColumn::KommentarerWidth);
     const EntryWrite written =
         m_entries.setValue(m_session.memberDb, row, EntryColumn::Kommentarer, comment.isEmpty() ? Value() : Value(comment));

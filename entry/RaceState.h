@@ -75,7 +75,9 @@ public:
     KeyResult keyPress(int row, int column, QChar key);
     KeyResult deleteKey(int row, int column);
     KeyResult finishClub(int row, const QString &text);
-    // The entry's own comment (column 19), edited as text: Saved, Failed or Gone.
+    // The entry's own comment (column 19), edited as text: Saved, Failed,
+    // Gone, or Refused (with a message) for a character that the club
+    // program's code page lacks.
     KeyResult setEntryComment(int row, const QString &text);
     // True when the user may leave the race; false keeps him in the grid.
     bool checkSportsduer();

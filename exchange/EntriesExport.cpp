@@ -3,6 +3,7 @@
 #include "exchange/FixedColumnText.h"
 #include "shell/Session.h"
 #include "support/Busy.h"
+#include "support/Cp1252.h"
 #include "support/DriveMap.h"
 #include "support/Messages.h"
 
@@ -53,6 +54,29 @@ QString entryRecord(const Statement &r)
     return line;
 }
 
+// False, with *error naming the record and the field, when the text holds a
+// character that the file's code page cannot carry: such a text is never
+// written as "?" in its place.
+bool carries(const QString &record, const char *field, const QString &text, QString *error)
+{
+    const QString refused = Cp1252::firstUnencodable(text);
+    if (refused.isEmpty())
+        return true;
+    *error = QStringLiteral("%1 kan ikke eksporteres: feltet %2 har tegnet \"%3\", som filen til foreningsprogrammet "
+                            "ikke kan rumme. Der er ikke skrevet nogen fil.")
+                 .arg(record, QLatin1String(field), refused);
+    return false;
+}
+
+// The texts of an entry record (the select below) that the file carries.
+bool entryCarried(const Statement &r, QString *error)
+{
+    const QString record = QStringLiteral("Ringnummer %1").arg(r.value(2).toText());
+    return carries(record, "Farvekode", r.value(1).toText(), error)
+        && carries(record, "Ringnummer", r.value(2).toText(), error)
+        && carries(record, "Forening", r.value(12).toText(), error);
+}
+
 } // namespace
 
 std::optional<QStringList> EntriesExport::lines(Database &db, int week, QString *loftNumber, QString *error)
@@ -70,6 +94,9 @@ std::optional<QStringList> EntriesExport::lines(Database &db, int week, QString 
     }
     const Row &g = general->front();
     *loftNumber = g[0].isNull() ? QStringLiteral("000") : zeroPadded(g[0].toText(), 3);
+    const QString loftRecord = QStringLiteral("Slaginfo");
+    if (!carries(loftRecord, "Slagnr", *loftNumber, error) || !carries(loftRecord, "Foreningsnr", g[1].toText(), error))
+        return std::nullopt;
     QStringList out{QStringLiteral("0") + *loftNumber + g[1].toText()};
 
     // Entries of a race that is not in the programme are not the club's.
@@ -79,14 +106,20 @@ std::optional<QStringList> EntriesExport::lines(Database &db, int week, QString 
         " ON d.Uge = k.Uge AND d.Farvekode = k.Farvekode WHERE d.Uge = ?"
         " ORDER BY d.Farvekode, substr(d.Ringnummer, -4), d.Ringnummer"));
     entries.bind(1, week);
-    while (entries.next())
+    while (entries.next()) {
+        if (!entryCarried(entries, error))
+            return std::nullopt;
         out << entryRecord(entries);
+    }
     Statement games = db.prepare(QStringLiteral(
         "SELECT s.Uge, s.Farvekode FROM Slagspil AS s INNER JOIN Kapflyvninger AS k"
         " ON s.Uge = k.Uge AND s.Farvekode = k.Farvekode WHERE s.Uge = ? ORDER BY s.Farvekode"));
     games.bind(1, week);
-    while (games.next())
+    while (games.next()) {
+        if (!carries(QStringLiteral("Slagspil i uge %1").arg(week), "Farvekode", games.value(1).toText(), error))
+            return std::nullopt;
         out << QStringLiteral("2") + zeroPadded(games.value(0).toText(), 2) + zeroPadded(games.value(1).toText(), 2);
+    }
     for (const Statement *st : {&entries, &games}) {
         if (!st->isValid() || st->error()) {
             *error = st->error().description;

@@ -33,7 +33,8 @@ public:
 
     // The lines of the file: the header record, one record per entry and
     // per loft game of the week whose race exists; std::nullopt with *error
-    // when the database cannot be read or has no Generelt row.
+    // when the database cannot be read, has no Generelt row, or holds a text
+    // that the file's code page cannot carry (the record and field named).
     static std::optional<QStringList> lines(Database &db, int week, QString *loftNumber, QString *error);
 
 private:

@@ -56,11 +56,38 @@ QByteArray encode(const QString &text)
 
 bool canEncode(const QString &text)
 {
-    for (const QChar c : text) {
-        if (byteOf(c.unicode()) < 0)
-            return false;
+    return firstUnencodable(text).isEmpty();
+}
+
+QString firstUnencodable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (byteOf(text.at(i).unicode()) >= 0)
+            continue;
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
     }
-    return true;
+    return {};
+}
+
+QChar toUpper(QChar c)
+{
+    // QChar's own mapping is the simple one-to-one case mapping.
+    const QChar upper = c.toUpper();
+    return byteOf(upper.unicode()) >= 0 ? upper : c;
+}
+
+QString toUpper(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper)
+        c = toUpper(c);
+    return upper;
+}
+
+QString refusalText(const QString &character)
+{
+    return QStringLiteral("Tegnet \"%1\" kan ikke bruges: foreningsprogrammets filer kan ikke rumme det.").arg(character);
 }
 
 } // namespace devires::Cp1252

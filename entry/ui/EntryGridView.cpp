@@ -2,11 +2,13 @@
 
 #include "entry/RaceState.h"
 #include "entry/ui/EntryGridModel.h"
+#include "support/Cp1252.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -15,6 +17,18 @@ namespace devires {
 namespace C = EntryColumn;
 
 namespace {
+
+// Takes only text that the club program's code page holds: a character
+// beyond it is not taken into the editor, whether typed or pasted.
+class CodePageValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        return Cp1252::canEncode(input) ? Acceptable : Invalid;
+    }
+};
 
 // Text editors of the club (upper case, ten characters) and the comment.
 class EntryTextDelegate : public QStyledItemDelegate {
@@ -25,10 +39,11 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        editor->setValidator(new CodePageValidator(editor));
         if (index.column() == C::Forening) {
             editor->setMaxLength(C::ForeningWidth);
             QObject::connect(editor, &QLineEdit::textEdited, editor, [editor](const QString &text) {
-                const QString upper = text.toUpper();
+                const QString upper = Cp1252::toUpper(text);
                 if (upper != text) {
                     const int cursor = editor->cursorPosition();
                     editor->setText(upper);

@@ -386,7 +386,20 @@ TEST(Cli, GamePressesKeysInOneEntrysRowUntilOneIsRefused)
 
     r = run(race + QStringList{QStringLiteral("050-20-0099"), QStringLiteral("Pulje=X")});
     EXPECT_EQ(r.rc, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("050-20-0099"))) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Ringnummer 050-20-0099 er ikke anmeldt til kapflyvningen.\n"));
+
+    // The ring by its serial number, as "enter" takes it; a club the entries
+    // file cannot carry is refused and changes nothing, "µ" stays the micro sign.
+    r = run(race + QStringList{QStringLiteral("14"), QStringLiteral("Forening=µ-klub")});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(entryRow(dir, QStringLiteral("91"), QStringLiteral("050-20-0014")), QStringLiteral("0,,0,0,µ-KLUB"));
+    r = run(race + QStringList{QStringLiteral("0014"), QStringLiteral("Forening=łódź")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Forening: Tegnet \"ł\" kan ikke bruges: foreningsprogrammets filer kan ikke rumme det.\n"));
+    r = run(race + QStringList{QStringLiteral("050-20-0014"), QStringLiteral("Forening=lódź")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Fejl: Forening: Tegnet \"ź\" kan ikke bruges: foreningsprogrammets filer kan ikke rumme det.\n"));
+    EXPECT_EQ(entryRow(dir, QStringLiteral("91"), QStringLiteral("050-20-0014")), QStringLiteral("0,,0,0,µ-KLUB"));
     r = run({QStringLiteral("--folder"), dir.path(), QStringLiteral("game"), QStringLiteral("--week"), QStringLiteral("20"),
              QStringLiteral("--race"), QStringLiteral("9'"), QStringLiteral("--ring"), QStringLiteral("050-20-0012"),
              QStringLiteral("Pulje=X")});

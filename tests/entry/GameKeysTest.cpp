@@ -177,9 +177,9 @@ TEST_F(GameKeysTest, ClubIsUpperCaseAtMostTenCharactersAndNullWhenEmpty)
 
     EXPECT_EQ(state.finishClub(2, QStringLiteral("brevdueforening øst")).action, Action::Saved);
     EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("BREVDUEFOR"));
-    // Upper case may be longer than the text typed.
+    // A letter whose upper case is two letters stays as typed.
     EXPECT_EQ(state.finishClub(2, QStringLiteral("Großbækken")).action, Action::Saved);
-    EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("GROSSBÆKKE"));
+    EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("GROßBÆKKEN"));
 
     // Space clears and moves on.
     r = state.keyPress(2, C::Forening, u' ');
@@ -195,6 +195,29 @@ TEST_F(GameKeysTest, ClubIsUpperCaseAtMostTenCharactersAndNullWhenEmpty)
     EXPECT_EQ(state.finishClub(4, QStringLiteral("k2")).action, Action::Saved);
     EXPECT_EQ(state.deleteKey(4, C::Forening).action, Action::Saved);
     EXPECT_TRUE(stored91("Forening", 4).isNull());
+}
+
+// The club and the comment take only what the club program's code page
+// holds: a character beyond it is refused with its message and nothing is
+// written; upper case never leaves the code page ("µ" is not Greek "Μ").
+TEST_F(GameKeysTest, ClubAndCommentKeepToTheCodePage)
+{
+    const QString refusal = QStringLiteral("Tegnet \"%1\" kan ikke bruges: foreningsprogrammets filer kan ikke rumme det.");
+    KeyResult r = state.keyPress(2, C::Forening, u'µ');
+    EXPECT_EQ(r.action, Action::EditAs);
+    EXPECT_EQ(r.typed, QChar(u'µ'));
+    EXPECT_EQ(state.finishClub(2, QStringLiteral("µ-klub")).action, Action::Saved);
+    EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("µ-KLUB"));
+    EXPECT_EQ(state.setEntryComment(2, QStringLiteral("Ærø µ")).action, Action::Saved);
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    EXPECT_EQ(state.keyPress(2, C::Forening, u'ł').action, Action::Refused);
+    EXPECT_EQ(state.finishClub(2, QStringLiteral("łódź")).action, Action::Refused);
+    EXPECT_EQ(state.setEntryComment(2, QStringLiteral("fra Łódź")).action, Action::Refused);
+    EXPECT_EQ(messages.texts(), QStringList({refusal.arg(QStringLiteral("ł")), refusal.arg(QStringLiteral("ł")), refusal.arg(QStringLiteral("Ł"))}));
+    EXPECT_EQ(stored91("Forening", 2).toText(), QStringLiteral("µ-KLUB"));
+    EXPECT_EQ(stored91("Kommentarer", 2).toText(), QStringLiteral("Ærø µ"));
+    EXPECT_EQ(state.entries().value(2, C::Forening).toText(), QStringLiteral("µ-KLUB"));
 }
 
 // The last row stays current after an edit; the columns without key rules

@@ -116,6 +116,43 @@ TEST_F(EntriesExportTest, ColourCodesAreWrittenWithTwoDigits)
                                                           "22206\r\n"));
 }
 
+// Text that another tool wrote into the database and that the file's code
+// page cannot carry stops the export: no file, and never a "?" in its place.
+TEST_F(EntriesExportTest, TextTheCodePageCannotCarryIsRefusedByName)
+{
+    const struct {
+        const char *why;
+        const char *sql;
+        const char *undo;
+        QString message;
+    } cases[] = {
+        {"a club with Polish letters", "UPDATE Deltagere SET Forening = 'ŁÓDŹ' WHERE Uge = 20 AND Farvekode = '91'",
+         "UPDATE Deltagere SET Forening = NULL",
+         u"Ringnummer 050-20-0010 kan ikke eksporteres: feltet Forening har tegnet \"Ł\", som filen til "
+         "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
+        {"Greek mu is not the micro sign", "UPDATE Deltagere SET Forening = 'Μ' WHERE Farvekode = '94'",
+         "UPDATE Deltagere SET Forening = NULL",
+         u"Ringnummer 050-20-0020 kan ikke eksporteres: feltet Forening har tegnet \"Μ\", som filen til "
+         "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
+        {"a character outside the basic plane is named whole", "UPDATE Generelt SET Foreningsnr = '01🕊'",
+         "UPDATE Generelt SET Foreningsnr = '0123'",
+         u"Slaginfo kan ikke eksporteres: feltet Foreningsnr har tegnet \"🕊\", som filen til "
+         "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
+    };
+    for (const auto &c : cases) {
+        exec(QString::fromUtf8(c.sql));
+        const Outcome o = exportWeek(u"20"_s, u"C:\\Data"_s, messages);
+        EXPECT_EQ(o.status, Outcome::Status::Failed) << c.why;
+        EXPECT_EQ(o.text, c.message) << c.why;
+        EXPECT_EQ(QDir(dir.filePath(u"c/Data"_s)).entryList(QDir::Files), QStringList()) << c.why;
+        exec(QString::fromUtf8(c.undo));
+    }
+    // The micro sign is a letter of the code page.
+    exec(u"UPDATE Deltagere SET Forening = 'µ' WHERE Farvekode = '94'"_s);
+    ASSERT_TRUE(exportWeek(u"20"_s, u"C:\\Data"_s, messages).ok());
+    EXPECT_TRUE(read(u"c/Data/ANM00720.TXT"_s).contains("050-20-0020" + QByteArray(9, ' ') + "\xb5" + QByteArray(9, ' ') + " \r\n"));
+}
+
 TEST_F(EntriesExportTest, AnExistingFileIsReplacedOnlyAfterYes)
 {
     writeBytes("gammel", u"c/Data/ANM00720.TXT"_s);

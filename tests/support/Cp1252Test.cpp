@@ -85,3 +85,40 @@ TEST(Cp1252, UnencodableCharactersBecomeQuestionMarks)
     EXPECT_TRUE(Cp1252::canEncode(QString()));
     EXPECT_TRUE(Cp1252::canEncode(QStringLiteral("\u20AC 100,00 \u2013 \u00C6bler")));
 }
+
+TEST(Cp1252, UpperCaseStaysInTheCodePage)
+{
+    const struct {
+        const char *why;
+        QString text;
+        QString upper;
+    } cases[] = {
+        {"Danish letters", QStringLiteral("æøå abc"), QStringLiteral("ÆØÅ ABC")},
+        {"the micro sign's upper case is Greek, so it stays", QStringLiteral("µ-klub"), QStringLiteral("µ-KLUB")},
+        {"sharp s would become two letters, so it stays", QStringLiteral("groß"), QStringLiteral("GROß")},
+        {"y with diaeresis has its capital at 0x9F", QStringLiteral("ÿ"), QStringLiteral("Ÿ")},
+        {"s and z with caron have theirs in the code page", QStringLiteral("šž"), QStringLiteral("ŠŽ")},
+        {"a letter outside the code page is left as it is", QStringLiteral("ł"), QStringLiteral("ł")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Cp1252::toUpper(c.text), c.upper) << c.why;
+        EXPECT_TRUE(Cp1252::canEncode(c.text) == Cp1252::canEncode(Cp1252::toUpper(c.text))) << c.why;
+    }
+}
+
+TEST(Cp1252, FirstUnencodableNamesTheCharacter)
+{
+    const struct {
+        const char *why;
+        QString text;
+        QString found;
+    } cases[] = {
+        {"every character holds", QStringLiteral("ØSTER µ €"), QString()},
+        {"the first of several", QStringLiteral("Łódź"), QStringLiteral("Ł")},
+        {"Greek capital mu", QStringLiteral("A\u039C"), QStringLiteral("\u039C")},
+        {"a character outside the basic plane whole", QStringLiteral("x\U0001F54Ay"), QStringLiteral("\U0001F54A")},
+        {"a lone surrogate half", QStringLiteral("a") + QChar(0xD800), QString(QChar(0xD800))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Cp1252::firstUnencodable(c.text), c.found) << c.why;
+}

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void gameKeysSaveAndMoveDown();
     void arrowRightPassesLockedColumns();
     void clubIsTypedInUpperCase();
+    void clubAndCommentTakeOnlyTheCodePage();
     void closingAsksAboutSportPigeons();
     void loftGameAndComment();
     void otherWindowFollowsChanges();
@@ -265,6 +267,49 @@ void EntryWindowTest::clubIsTypedInUpperCase()
     QTest::keyClick(grid, Qt::Key_Space);
     QVERIFY(scalar(u"SELECT Forening FROM Deltagere WHERE Ringnummer = '050-20-0002'"_s).isNull());
     QCOMPARE(grid->currentIndex().row(), 2);
+}
+
+// The club and comment editors take no character that the club program's
+// code page lacks; "µ" is typed and stays the micro sign in upper case.
+void EntryWindowTest::clubAndCommentTakeOnlyTheCodePage()
+{
+    const auto type = [](QWidget *target, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    };
+    const auto stored = [&](const char *field) {
+        return scalar(u"SELECT %1 FROM Deltagere WHERE Ringnummer = '050-20-0002'"_s.arg(QLatin1String(field))).toText();
+    };
+    Anmeld *w = openWindow();
+    chooseRace(w, u"91"_s);
+    EntryGridView *grid = w->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, EntryColumn::Forening));
+    type(grid, u"ł"_s);
+    QVERIFY2(!qobject_cast<QLineEdit *>(QApplication::focusWidget()), "no editor opened");
+    QCOMPARE(messages.texts(),
+             QStringList{u"Tegnet \"ł\" kan ikke bruges: foreningsprogrammets filer kan ikke rumme det."_s});
+
+    type(grid, u"µ"_s);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    type(editor, u"ł"_s);
+    QTest::keyClicks(editor, u"ab"_s);
+    editor->insert(u"Łódź"_s); // as a paste
+    QCOMPARE(editor->text(), u"µAB"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(stored("Forening"), u"µAB"_s);
+
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, EntryColumn::Kommentarer));
+    type(grid, u"m"_s);
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    type(editor, u"ł"_s);
+    QTest::keyClicks(editor, u"ild"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(stored("Kommentarer"), u"mild"_s);
+    QCOMPARE(messages.shown().size(), 1);
 }
 
 // Four entries and three sport places: closing asks to mark them now.
