@@ -288,6 +288,13 @@ Outcome RestoreRun::install(const QString &staging, const QString &doneText, Mes
     QFile::remove(staging);
     if (outcome.ok())
         outcome = Outcome::done(doneText, doneIcon);
+    // The database it replaced went into a file of this run's own name,
+    // which would pass for a leftover: the note says where it is.
+    if (outcome.ok() && !m_report.keptCopy.isEmpty() && QFileInfo(m_report.keptCopy).fileName() != m_keptName)
+        outcome = Outcome::done(doneText + QStringLiteral("\r\n\r\nDatabasen, som den var, kunne ikke gemmes som %1. "
+                                                          "Den er gemt som %2; slet ikke den fil.")
+                                               .arg(m_keptName, QFileInfo(m_report.keptCopy).fileName()),
+                                Messages::Icon::Exclamation);
     // Reopened before anything is said, whichever file is in place.
     return ReopenAfterReplacement(outcome, m_session, m_messages,
                                   QStringLiteral("Databasen kunne ikke åbnes igen."));

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <QTextStream>
@@ -337,6 +338,36 @@ TEST_F(ProgramFolder, RestoreReplacesADatabaseThatDoesNotOpenAndKeepsIt)
     EXPECT_TRUE(readFile(kept()) == foreign);
     ASSERT_TRUE(session.memberDb.isOpen());
     EXPECT_EQ(pigeons().size(), 2);
+}
+
+// The database a restore replaces cannot take the name of the kept copy
+// (here a folder holds that name): it stays in the file it was copied to,
+// and the completion note says where, as a warning, so that nobody takes
+// that file for a leftover.
+TEST_F(ProgramFolder, RestoreSaysWhereTheDatabaseIsKeptWhenTheUsualNameIsTaken)
+{
+    QTemporaryDir folder;
+    DiskMedium disk;
+    {
+        ScriptedMessages quiet;
+        BackupRun backup(session, quiet, disk);
+        ASSERT_TRUE(backup.run(folder.path()).ok());
+    }
+    addPigeon(u"220-26-0003"_s);
+    ASSERT_TRUE(QDir().mkpath(kept() + u"/taken"_s));
+
+    ScriptedMessages yes({Messages::Yes});
+    RestoreRun restore(session, yes, disk);
+    const Outcome outcome = restore.run(folder.path());
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_EQ(pigeons().size(), 2);
+    const QString keptCopy = restore.report().keptCopy;
+    ASSERT_NE(keptCopy, kept());
+    EXPECT_TRUE(outcome.message().contains(QFileInfo(keptCopy).fileName())) << outcome.message().toStdString();
+    EXPECT_EQ(outcome.icon, Messages::Icon::Exclamation);
+    Database before;
+    ASSERT_TRUE(before.open(keptCopy));
+    EXPECT_EQ(before.scalar(u"SELECT count(*) FROM Duer"_s).toInt(), 3);
 }
 
 // A backup that cannot write its set still leaves the database open. A
