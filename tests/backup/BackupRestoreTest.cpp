@@ -64,6 +64,12 @@ protected:
     {
         ASSERT_TRUE(IniFile::write(dir.filePath(u"CONFIG.INI"_s), u"Drev"_s, QString(letter), folder));
     }
+    void backUpInto(const QString &folder, Medium &medium)
+    {
+        ScriptedMessages quiet;
+        BackupRun backup(session, quiet, medium);
+        ASSERT_TRUE(backup.run(folder).ok());
+    }
     QString member() const { return dir.filePath(FileNames::MemberDb); }
     QString kept() const { return dir.filePath(FileNames::BeforeRestore); }
     QStringList workFiles() const { return QDir(dir.path()).entryList({u"tempdata*"_s, u"*.ny"_s}, QDir::Files); }
@@ -322,11 +328,7 @@ TEST_F(ProgramFolder, RestoreReplacesADatabaseThatDoesNotOpenAndKeepsIt)
 {
     QTemporaryDir folder;
     DiskMedium disk;
-    {
-        ScriptedMessages quiet;
-        BackupRun backup(session, quiet, disk);
-        ASSERT_TRUE(backup.run(folder.path()).ok());
-    }
+    backUpInto(folder.path(), disk);
     session.memberDb.close();
     const QByteArray foreign = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(8192, 'j');
     ASSERT_TRUE(writeFile(member(), foreign));
@@ -348,11 +350,7 @@ TEST_F(ProgramFolder, RestoreSaysWhereTheDatabaseIsKeptWhenTheUsualNameIsTaken)
 {
     QTemporaryDir folder;
     DiskMedium disk;
-    {
-        ScriptedMessages quiet;
-        BackupRun backup(session, quiet, disk);
-        ASSERT_TRUE(backup.run(folder.path()).ok());
-    }
+    backUpInto(folder.path(), disk);
     addPigeon(u"220-26-0003"_s);
     ASSERT_TRUE(QDir().mkpath(kept() + u"/taken"_s));
 
