@@ -43,8 +43,7 @@ EntryInsert failed(EntryInsert result, const DbError &error)
 
 } // namespace
 
-EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, const QStringList &rings,
-                          std::optional<int> maxAntDuer)
+EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, const QStringList &rings)
 {
     EntryInsert result;
     result.week = week;
@@ -54,7 +53,14 @@ EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, con
     if (!tx.isActive())
         return failed(result, db.lastError());
 
-    if (maxAntDuer) {
+    // The limit as well: another program may have imported a new one.
+    const auto race = db.select(QStringLiteral("SELECT MaxAntDuer FROM Kapflyvninger WHERE Uge = ? AND Farvekode = ?"),
+                                {week, colourCode});
+    if (!race)
+        return failed(result, db.lastError());
+    if (race->empty())
+        return failed(result, DbError::make(DbError::ItemNotFound, QStringLiteral("Kapflyvning er ikke registreret.")));
+    if (const std::optional<int> maxAntDuer = EntryLimitOf(race->front()[0])) {
         const Value entered = db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = ? AND Farvekode = ?"),
                                         {week, colourCode});
         if (db.lastError())

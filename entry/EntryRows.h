@@ -42,14 +42,13 @@ DbError EntryGoneError();
 
 // Adds one row per ring in one write transaction, so that fifty pigeons cost
 // one write of the file. The rules are checked against what the file holds
-// inside that transaction, whatever the window showed: with `maxAntDuer`
-// the race's entries and the new ones together may not pass it (else
-// nothing is added); each pigeon must be active and not gone, and not
+// inside that transaction, whatever the window showed: the race's entries
+// and the new ones together may not pass the race's MaxAntDuer as the file
+// holds it then (else nothing is added); each pigeon must be active and not gone, and not
 // entered in this race, nor, in a race from "90" up to "97", in any such
 // race of the week. A pigeon refused, or a row the database refuses, ends
 // the work; the rows before it are kept.
-EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, const QStringList &rings,
-                          std::optional<int> maxAntDuer);
+EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, const QStringList &rings);
 
 // Deletes the entry of that ring from the race; its games go with the row.
 // An entry that is not there (another program deleted it) is an error of

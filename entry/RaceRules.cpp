@@ -51,14 +51,18 @@ int DefaultMaxSport(const QString &code, const QString &lmu, const MarkingLimits
     return limits.Sport_ZEF;
 }
 
+std::optional<int> EntryLimitOf(const Value &maxAntDuer)
+{
+    return maxAntDuer.isNull() ? std::nullopt : std::optional<int>(toShort(maxAntDuer.toInt()));
+}
+
 RaceRules RulesForRace(const Row &race, const Settings &settings)
 {
     namespace C = EntryColumn;
     const QString code = race[u"Farvekode"].toText();
     RaceRules rules;
     rules.offersLoftGame = race[u"Slagspil_S"].toBool();
-    if (const Value max = race[u"MaxAntDuer"]; !max.isNull())
-        rules.maxAntDuer = toShort(max.toInt());
+    rules.maxAntDuer = EntryLimitOf(race[u"MaxAntDuer"]);
     const Value maxSport = race[u"MaxAntSport"];
     rules.maxSport = toShort(maxSport.isNull() ? DefaultMaxSport(code, race[u"LMU"].toText(), settings.Limits)
                                                : maxSport.toInt());

@@ -45,6 +45,9 @@ struct RaceRules {
 // The sport-pigeon limit when the race sets none.
 int DefaultMaxSport(const QString &code, const QString &lmu, const MarkingLimits &limits);
 
+// The race's limit on entries from its stored MaxAntDuer: no value, no limit.
+std::optional<int> EntryLimitOf(const Value &maxAntDuer);
+
 // `race` is a row of Kapflyvninger (Farvekode, Slagspil_S, MaxAntDuer,
 // MaxAntSport, MaxAntMark, LMU, Kl_P, Kl_E, Kl_Z, Kl_R).
 RaceRules RulesForRace(const Row &race, const Settings &settings);

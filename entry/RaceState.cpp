@@ -284,7 +284,7 @@ int RaceState::addEntries(const QStringList &rings)
     if (!m_hasRace)
         return 0;
     BusyScope busy;
-    const EntryInsert inserted = InsertEntries(m_session.memberDb, week(), colourCode(), rings, m_rules.maxAntDuer);
+    const EntryInsert inserted = InsertEntries(m_session.memberDb, week(), colourCode(), rings);
     if (inserted.refusal != EntryInsert::Refusal::None) {
         ResetBusy();
         m_messages.error(inserted.message());

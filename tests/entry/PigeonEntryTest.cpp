@@ -19,6 +19,15 @@ protected:
     {
         return count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = 20 AND Farvekode = ?"), {code});
     }
+    // Race 98 with a limit of three and two entries, shown: the pigeons offered.
+    QStringList showTwoOfThree()
+    {
+        exec(QStringLiteral("UPDATE Kapflyvninger SET MaxAntDuer = 3 WHERE Farvekode = '98'"));
+        entry(20, QStringLiteral("98"), ring(1));
+        entry(20, QStringLiteral("98"), ring(2));
+        show(QStringLiteral("98"));
+        return offered();
+    }
     PigeonEntry entering{state, messages};
 };
 
@@ -239,11 +248,7 @@ TEST_F(PigeonEntryTest, WritesRefusedByAnotherProgramChangeNothing)
 // from what the window showed, and the window then shows what is stored.
 TEST_F(PigeonEntryTest, TheLimitCountsWhatAnotherProgramEntered)
 {
-    exec(QStringLiteral("UPDATE Kapflyvninger SET MaxAntDuer = 3 WHERE Farvekode = '98'"));
-    entry(20, QStringLiteral("98"), ring(1));
-    entry(20, QStringLiteral("98"), ring(2));
-    show(QStringLiteral("98"));
-    const QStringList items = offered();
+    const QStringList items = showTwoOfThree();
     ASSERT_EQ(state.counts().antDuer, 2);
     otherProgram(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '98', ?)"), {ring(3)});
 
@@ -262,6 +267,30 @@ TEST_F(PigeonEntryTest, TheLimitCountsWhatAnotherProgramEntered)
         EXPECT_GE(state.entries().rowOf(ring(3)), 0);
     }
     EXPECT_TRUE(notices.empty());
+}
+
+// Another program changed the race after this window read it (a race
+// programme imported by the command line): the race as the file holds it
+// when the rows are written rules, its limit and whether it is there.
+TEST_F(PigeonEntryTest, TheRaceIsTheOneTheFileHoldsWhenWriting)
+{
+    const QStringList items = showTwoOfThree();
+    const struct {
+        const char *change;
+        const char *message;
+    } changes[] = {
+        {"UPDATE Kapflyvninger SET MaxAntDuer = 2 WHERE Uge = 20 AND Farvekode = '98'",
+         "Der kan kun anmeldes 2 duer på den valgte flyvning."},
+        {"DELETE FROM Kapflyvninger WHERE Uge = 20 AND Farvekode = '98'", "Kapflyvning er ikke registreret."},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        otherProgram(QString::fromUtf8(c.change));
+        messages.clear();
+        EXPECT_EQ(entering.enterSelected({items[3]}).entered, 0);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(entriesOf(QStringLiteral("98")), 2);
+    }
 }
 
 // A pigeon that another program entered, or marked gone, after the list
