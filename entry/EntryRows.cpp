@@ -59,7 +59,7 @@ EntryInsert InsertEntries(Database &db, int week, const QString &colourCode, con
     if (!race)
         return failed(result, db.lastError());
     if (race->empty())
-        return failed(result, DbError::make(DbError::ItemNotFound, QStringLiteral("Kapflyvning er ikke registreret.")));
+        return failed(result, RaceGoneError());
     if (const std::optional<int> maxAntDuer = EntryLimitOf(race->front()[0])) {
         const Value entered = db.scalar(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Uge = ? AND Farvekode = ?"),
                                         {week, colourCode});

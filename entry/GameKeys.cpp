@@ -156,11 +156,19 @@ KeyResult GameKeys::set(int row, int column, const Value &value)
 }
 
 // The count and the limit are those of the file when the key writes, not
-// what the window counted before: another program may have set some since.
+// what the window read before: another program may have set some since, or
+// imported the race with other limits.
 KeyResult GameKeys::setCounted(int row, int column, bool on)
 {
     int count = counterOf(column);
-    const EntryWrite written = m_entries.setCounted(m_db, row, column, on, limitOf(column), &count);
+    const auto limitInFile = [&](DbError *error) -> std::optional<int> {
+        const std::optional<RaceRules> rules =
+            RulesInFile(m_db, m_entries.week(), m_entries.colourCode(), m_settings, error);
+        if (!rules)
+            return std::nullopt;
+        return column == C::Sportsdue ? rules->maxSport : rules->maxMark;
+    };
+    const EntryWrite written = m_entries.setCounted(m_db, row, column, on, limitInFile, &count);
     if (written == EntryWrite::Saved || written == EntryWrite::LimitReached)
         counterOf(column) = count;
     if (written == EntryWrite::LimitReached) {
@@ -187,11 +195,6 @@ KeyResult GameKeys::notWritten(EntryWrite written)
 int &GameKeys::counterOf(int valueColumn)
 {
     return valueColumn == C::Sportsdue ? m_counts.antSport : m_counts.antMark;
-}
-
-int GameKeys::limitOf(int valueColumn) const
-{
-    return valueColumn == C::Sportsdue ? m_rules.maxSport : m_rules.maxMark;
 }
 
 } // namespace devires

@@ -14,6 +14,7 @@ class Messages;
 class Value;
 struct EntryCounts;
 struct RaceRules;
+struct Settings;
 
 // What a key did in a cell of the entry grid.
 struct KeyResult {
@@ -42,9 +43,10 @@ struct KeyResult {
 // down, so that a column can be filled for all entries in one pass.
 class GameKeys {
 public:
-    GameKeys(Database &db, RaceEntries &entries, const RaceRules &rules, EntryCounts &counts, Messages &messages,
-             std::function<void()> written = {})
-        : m_db(db), m_entries(entries), m_rules(rules), m_counts(counts), m_messages(messages),
+    // `settings` give the sport-pigeon limit of a race that sets none.
+    GameKeys(Database &db, RaceEntries &entries, const RaceRules &rules, const Settings &settings, EntryCounts &counts,
+             Messages &messages, std::function<void()> written = {})
+        : m_db(db), m_entries(entries), m_rules(rules), m_settings(settings), m_counts(counts), m_messages(messages),
           m_written(std::move(written))
     {
     }
@@ -70,11 +72,11 @@ private:
     KeyResult saved(int row);
     KeyResult notWritten(EntryWrite written);
     int &counterOf(int valueColumn);
-    int limitOf(int valueColumn) const;
 
     Database &m_db;
     RaceEntries &m_entries;
     const RaceRules &m_rules;
+    const Settings &m_settings;
     EntryCounts &m_counts;
     Messages &m_messages;
     std::function<void()> m_written;

@@ -93,7 +93,8 @@ EntryWrite RaceEntries::setValue(Database &db, int row, int column, const Value 
     return EntryWrite::Saved;
 }
 
-EntryWrite RaceEntries::setCounted(Database &db, int row, int column, bool on, int limit, int *count)
+EntryWrite RaceEntries::setCounted(Database &db, int row, int column, bool on, const LimitInFile &limitInFile,
+                                   int *count)
 {
     const int target = C::valueColumn(column);
     if (row < 0 || row >= size() || (target != C::Sportsdue && target != C::DueMarkering))
@@ -112,8 +113,16 @@ EntryWrite RaceEntries::setCounted(Database &db, int row, int column, bool on, i
         return EntryWrite::Failed;
     }
     *count = int(others.toInt());
-    if (on && *count >= limit)
-        return EntryWrite::LimitReached;
+    if (on) {
+        DbError error;
+        const std::optional<int> limit = limitInFile(&error);
+        if (!limit) {
+            m_error = error;
+            return EntryWrite::Failed;
+        }
+        if (*count >= *limit)
+            return EntryWrite::LimitReached;
+    }
     const Value before = m_rows[size_t(row)][size_t(target)];
     const EntryWrite written = setValue(db, row, target, on);
     if (written != EntryWrite::Saved)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,11 +50,13 @@ public:
     // old value and the text for the user is in lastError().
     EntryWrite setValue(Database &db, int row, int column, const Value &value);
     // Sets or clears a counted game (Sportsdue or DueMarkering, or their
-    // display columns) of one entry. It is set only while fewer than `limit`
-    // other entries of the race have it, counted in the file inside the
-    // write transaction that writes it. `count` gets the race's count as
+    // display columns) of one entry. It is set only while fewer other
+    // entries of the race have it than the limit, both read from the file
+    // inside the write transaction that writes it (`limitInFile` gives the
+    // limit, or no value with the error). `count` gets the race's count as
     // stored afterwards (also when the limit was reached).
-    EntryWrite setCounted(Database &db, int row, int column, bool on, int limit, int *count);
+    using LimitInFile = std::function<std::optional<int>(DbError *error)>;
+    EntryWrite setCounted(Database &db, int row, int column, bool on, const LimitInFile &limitInFile, int *count);
     // Sets Sportsdue on every entry of the race, in one statement, when the
     // race has no more than `limit` entries as counted in the file inside
     // the write transaction (else LimitReached, nothing written). The rows

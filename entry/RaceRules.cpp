@@ -1,5 +1,7 @@
 #include "entry/RaceRules.h"
 
+#include "database/Database.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -87,6 +89,22 @@ RaceRules RulesForRace(const Row &race, const Settings &settings)
     locked[C::Rspil] = !offered(u"Kl_R", rules.stakes.Kl_R);
     locked[C::DueMarkering] = rules.maxMark == 0;
     return rules;
+}
+
+std::optional<RaceRules> RulesInFile(Database &db, int week, const QString &colourCode, const Settings &settings,
+                                     DbError *error)
+{
+    const auto race =
+        db.select(QStringLiteral("SELECT * FROM Kapflyvninger WHERE Uge = ? AND Farvekode = ?"), {week, colourCode});
+    *error = !race ? db.lastError() : race->empty() ? RaceGoneError() : DbError();
+    if (*error)
+        return std::nullopt;
+    return RulesForRace(race->front(), settings);
+}
+
+DbError RaceGoneError()
+{
+    return DbError::make(DbError::ItemNotFound, QStringLiteral("Kapflyvning er ikke registreret."));
 }
 
 } // namespace devires

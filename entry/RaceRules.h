@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/DbError.h"
 #include "database/Row.h"
 #include "database/Settings.h"
 #include "entry/EntryColumns.h"
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace devires {
+
+class Database;
 
 // What a race's colour code says about it. Codes are compared as text.
 namespace ColourCode {
@@ -51,5 +54,14 @@ std::optional<int> EntryLimitOf(const Value &maxAntDuer);
 // `race` is a row of Kapflyvninger (Farvekode, Slagspil_S, MaxAntDuer,
 // MaxAntSport, MaxAntMark, LMU, Kl_P, Kl_E, Kl_Z, Kl_R).
 RaceRules RulesForRace(const Row &race, const Settings &settings);
+
+// The rules of the race as the file holds it now, for a write that must
+// not trust what a window read before. No value, with the reason in
+// `error`, when it cannot be read or the race is no longer there.
+std::optional<RaceRules> RulesInFile(Database &db, int week, const QString &colourCode, const Settings &settings,
+                                     DbError *error);
+
+// The race asked for is not in the file (another program removed it).
+DbError RaceGoneError();
 
 } // namespace devires

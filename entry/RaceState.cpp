@@ -168,7 +168,7 @@ bool RaceState::reloadEntries()
 
 GameKeys RaceState::gameKeys()
 {
-    return GameKeys(m_session.memberDb, m_entries, m_rules, m_counts, m_messages, [this] { entriesWritten(); });
+    return GameKeys(m_session.memberDb, m_entries, m_rules, m_session.settings, m_counts, m_messages, [this] { entriesWritten(); });
 }
 
 // An entry deleted by another program: the race is read again, so that the

@@ -16,10 +16,11 @@ struct CountedGame {
     int limit;
     int EntryCounts::*count;
     const char *message;
+    const char *limitField; // of Kapflyvninger
 };
 const CountedGame countedGames[] = {
-    {C::IsSportsdue, "Sportsdue", 3, &EntryCounts::antSport, "Der kan ikke anmeldes flere sportsduer."},
-    {C::IsDueMarkering, "DueMarkering", 2, &EntryCounts::antMark, "Der kan ikke foretages flere markeringer."},
+    {C::IsSportsdue, "Sportsdue", 3, &EntryCounts::antSport, "Der kan ikke anmeldes flere sportsduer.", "MaxAntSport"},
+    {C::IsDueMarkering, "DueMarkering", 2, &EntryCounts::antMark, "Der kan ikke foretages flere markeringer.", "MaxAntMark"},
 };
 
 } // namespace
@@ -295,6 +296,25 @@ TEST_F(GameKeysTest, LimitsCountWhatAnotherProgramSet)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Deltagere WHERE Farvekode = '91' AND %1 <> 0")
                             .arg(QString::fromLatin1(g.field))),
                   g.limit);
+    }
+}
+
+// Another program lowered the race's limits after the window read them (a
+// race programme imported by the command line): a key counts against the
+// limit that the file holds when it writes.
+TEST_F(GameKeysTest, LimitsAreThoseTheFileHolds)
+{
+    for (const CountedGame &g : countedGames) {
+        SCOPED_TRACE(g.field);
+        otherProgram(QStringLiteral("UPDATE Deltagere SET %1 = -1 WHERE Uge = 20 AND Farvekode = '91' AND Ringnummer = ?")
+                         .arg(QString::fromLatin1(g.field)),
+                     {ring(5)});
+        otherProgram(QStringLiteral("UPDATE Kapflyvninger SET %1 = 1 WHERE Uge = 20 AND Farvekode = '91'")
+                         .arg(QString::fromLatin1(g.limitField)));
+        messages.clear();
+        EXPECT_EQ(state.keyPress(0, g.column, u'X').action, Action::Refused);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(g.message)});
+        EXPECT_EQ(stored91(g.field, 0).toInt(), 0);
     }
 }
 
