@@ -161,12 +161,8 @@ KeyResult GameKeys::set(int row, int column, const Value &value)
 KeyResult GameKeys::setCounted(int row, int column, bool on)
 {
     int count = counterOf(column);
-    const auto limitInFile = [&](DbError *error) -> std::optional<int> {
-        const std::optional<RaceRules> rules =
-            RulesInFile(m_db, m_entries.week(), m_entries.colourCode(), m_settings, error);
-        if (!rules)
-            return std::nullopt;
-        return column == C::Sportsdue ? rules->maxSport : rules->maxMark;
+    const auto limitInFile = [&](DbError *error) {
+        return CountedLimitInFile(m_db, m_entries.week(), m_entries.colourCode(), column, m_settings, error);
     };
     const EntryWrite written = m_entries.setCounted(m_db, row, column, on, limitInFile, &count);
     if (written == EntryWrite::Saved || written == EntryWrite::LimitReached)

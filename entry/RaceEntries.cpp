@@ -136,7 +136,7 @@ EntryWrite RaceEntries::setCounted(Database &db, int row, int column, bool on, c
     return EntryWrite::Saved;
 }
 
-EntryWrite RaceEntries::setAllSportsduer(Database &db, int limit)
+EntryWrite RaceEntries::setAllSportsduer(Database &db, const LimitInFile &limitInFile)
 {
     Transaction tx(db, Transaction::Lock::Write);
     const Value entries = tx.isActive()
@@ -146,7 +146,10 @@ EntryWrite RaceEntries::setAllSportsduer(Database &db, int limit)
         m_error = db.lastError();
         return EntryWrite::Failed;
     }
-    if (entries.toInt() > limit)
+    const std::optional<int> limit = limitInFile(&m_error);
+    if (!limit)
+        return EntryWrite::Failed;
+    if (entries.toInt() > *limit)
         return EntryWrite::LimitReached;
     if (!db.execute(QStringLiteral("UPDATE Deltagere SET Sportsdue = -1 WHERE Uge = ? AND Farvekode = ?"), {m_week, m_code})
         || !tx.commit()) {

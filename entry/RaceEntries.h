@@ -58,10 +58,11 @@ public:
     using LimitInFile = std::function<std::optional<int>(DbError *error)>;
     EntryWrite setCounted(Database &db, int row, int column, bool on, const LimitInFile &limitInFile, int *count);
     // Sets Sportsdue on every entry of the race, in one statement, when the
-    // race has no more than `limit` entries as counted in the file inside
-    // the write transaction (else LimitReached, nothing written). The rows
-    // kept here are not changed: read the race again after Saved.
-    EntryWrite setAllSportsduer(Database &db, int limit);
+    // race has no more entries than its sport-pigeon limit, both read from
+    // the file inside the write transaction (else LimitReached, nothing
+    // written). The rows kept here are not changed: read the race again
+    // after Saved.
+    EntryWrite setAllSportsduer(Database &db, const LimitInFile &limitInFile);
 
     const DbError &lastError() const { return m_error; }
 

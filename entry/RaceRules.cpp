@@ -102,6 +102,15 @@ std::optional<RaceRules> RulesInFile(Database &db, int week, const QString &colo
     return RulesForRace(race->front(), settings);
 }
 
+std::optional<int> CountedLimitInFile(Database &db, int week, const QString &colourCode, int valueColumn,
+                                      const Settings &settings, DbError *error)
+{
+    const std::optional<RaceRules> rules = RulesInFile(db, week, colourCode, settings, error);
+    if (!rules)
+        return std::nullopt;
+    return valueColumn == EntryColumn::Sportsdue ? rules->maxSport : rules->maxMark;
+}
+
 DbError RaceGoneError()
 {
     return DbError::make(DbError::ItemNotFound, QStringLiteral("Kapflyvning er ikke registreret."));

@@ -61,6 +61,11 @@ RaceRules RulesForRace(const Row &race, const Settings &settings);
 std::optional<RaceRules> RulesInFile(Database &db, int week, const QString &colourCode, const Settings &settings,
                                      DbError *error);
 
+// The limit of a counted game (the value column Sportsdue or DueMarkering)
+// of the race as the file holds it now.
+std::optional<int> CountedLimitInFile(Database &db, int week, const QString &colourCode, int valueColumn,
+                                      const Settings &settings, DbError *error);
+
 // The race asked for is not in the file (another program removed it).
 DbError RaceGoneError();
 

@@ -236,7 +236,9 @@ bool RaceState::checkSportsduer()
     BusyScope busy;
     // Another program may have entered pigeons since the question was
     // worked out: the file's entries must all fit within the limit.
-    const EntryWrite written = m_entries.setAllSportsduer(m_session.memberDb, maxSport);
+    const EntryWrite written = m_entries.setAllSportsduer(m_session.memberDb, [this](DbError *error) {
+        return CountedLimitInFile(m_session.memberDb, week(), colourCode(), EntryColumn::Sportsdue, m_session.settings, error);
+    });
     if (written != EntryWrite::Saved) {
         ResetBusy();
         m_messages.error(written == EntryWrite::LimitReached ? QStringLiteral("Der kan ikke anmeldes flere sportsduer.")

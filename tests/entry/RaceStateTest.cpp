@@ -217,20 +217,24 @@ TEST_F(EntryFixture, CheckSportsduerAsksBeforeLeavingTheRace)
 }
 
 // Race 92 shows five entries and a limit of eight sport pigeons, so leaving
-// it offers to mark all. Another program enters more pigeons meanwhile:
-// "all" is what the file holds when the marking writes, within the limit.
+// it offers to mark all. Another program enters more pigeons, or lowers the
+// limit, meanwhile: "all" is what the file holds when the marking writes,
+// within the limit the file holds then.
 TEST_F(EntryFixture, AutomaticMarkingCountsTheEntriesInTheFile)
 {
     struct {
         int moreEntries;
+        int maxAntSport;
         bool mayLeave;
         int sportAfter;
     } cases[] = {
-        {2, true, 7},  // seven fit: all seven are marked
-        {4, false, 0}, // nine do not: none is marked, the user stays in the race
+        {2, 8, true, 7},  // seven fit: all seven are marked
+        {4, 8, false, 0}, // nine do not: none is marked, the user stays in the race
+        {0, 4, false, 0}, // five do not fit the lowered limit
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.moreEntries);
+        SCOPED_TRACE(testing::Message() << c.moreEntries << " more, limit " << c.maxAntSport);
+        exec(QStringLiteral("UPDATE Kapflyvninger SET MaxAntSport = 8 WHERE Uge = 20 AND Farvekode = '92'"));
         exec(QStringLiteral("DELETE FROM Deltagere WHERE Farvekode = '92' AND Ringnummer LIKE '070-%'"));
         exec(QStringLiteral("UPDATE Deltagere SET Sportsdue = 0 WHERE Farvekode = '92'"));
         state.selectRace(QString());
@@ -238,6 +242,8 @@ TEST_F(EntryFixture, AutomaticMarkingCountsTheEntriesInTheFile)
         for (int i = 0; i < c.moreEntries; ++i)
             otherProgram(QStringLiteral("INSERT INTO Deltagere (Uge, Farvekode, Ringnummer) VALUES (20, '92', ?)"),
                          {QStringLiteral("070-20-%1").arg(i, 4, 10, QLatin1Char('0'))});
+        otherProgram(QStringLiteral("UPDATE Kapflyvninger SET MaxAntSport = ? WHERE Uge = 20 AND Farvekode = '92'"),
+                     {c.maxAntSport});
         messages.addAnswer(Messages::Yes);
 
         EXPECT_EQ(state.checkSportsduer(), c.mayLeave);
