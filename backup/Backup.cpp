@@ -1,7 +1,7 @@
 #include "backup/Backup.h"
 
 #include "backup/BackupSet.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "database/Database.h"
 #include "database/ExclusiveHold.h"
 #include "database/MemberFiles.h"

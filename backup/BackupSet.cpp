@@ -1,6 +1,6 @@
 #include "backup/BackupSet.h"
 
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "database/MemberFiles.h"
 #include "support/AppFolder.h"
 #include "support/FileReplace.h"

@@ -2,7 +2,7 @@
 // beside the same work done with the system's own tools in the same run:
 // compaction by the sqlite3 shell and a copy by cp.
 #include "backup/Backup.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "bench/SeasonGenerator.h"
 #include "shell/Session.h"
 #include "shell/Startup.h"

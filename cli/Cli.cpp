@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 
 #include "backup/Backup.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 
 #include "cli/CliContext.h"
 #include "cli/ConsoleMessages.h"

@@ -6,6 +6,7 @@
 #include "support/Cp1252.h"
 #include "support/DriveMap.h"
 #include "support/Messages.h"
+#include "support/WorkFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ Outcome EntriesExport::run(const QString &weekText, const QString &folder)
                                 QStringLiteral("Filen ") + m_fileName + QStringLiteral(" findes allerede. Ønskes filen overskrevet?"),
                                 Messages::Yes))
         return Outcome::refused(QString());
-    if (!FixedColumnText::writeWhole(target, FixedColumnText::compose(*records), &error))
+    if (!writeFileWhole(target, FixedColumnText::compose(*records), &error))
         return Outcome::failed(error);
     return Outcome::done(QStringLiteral("Eksport færdig. Data eksporteret til ") + m_fileName + u'.');
 }

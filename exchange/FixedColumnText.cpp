@@ -71,29 +71,6 @@ bool readFile(const QString &localPath, QByteArray *bytes, QString *error)
     return true;
 }
 
-bool writeWhole(const QString &localPath, const QByteArray &bytes, QString *error)
-{
-    const QString beside = localPath + QStringLiteral(".ny");
-    QFile file(beside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(beside), file.errorString());
-        return false;
-    }
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const QString why = file.errorString();
-    file.close();
-    if (!written) {
-        *error = QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(QDir::toNativeSeparators(beside), why);
-        QFile::remove(beside);
-        return false;
-    }
-    if (!replaceFile(beside, localPath, error)) {
-        QFile::remove(beside);
-        return false;
-    }
-    return true;
-}
-
 QString padRight(const QString &text, int width)
 {
     return text.size() >= width ? text : text + QString(width - text.size(), u' ');

@@ -51,10 +51,6 @@ std::optional<QString> localPath(const QString &fileName, const DriveMap &drives
 // Reads a whole file; false with a Danish description in *error.
 bool readFile(const QString &localPath, QByteArray *bytes, QString *error);
 
-// Writes the bytes beside the target, flushes them and renames them into
-// place: the target is the old file or the whole new one, never a part.
-// False with a Danish description in *error, the target then as it was.
-bool writeWhole(const QString &localPath, const QByteArray &bytes, QString *error);
 
 // "Text" left-aligned and padded with spaces to `width`; a longer text whole.
 QString padRight(const QString &text, int width);

@@ -1,7 +1,7 @@
 #include "exchange/ImportUndo.h"
 
 #include "backup/Backup.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "database/Database.h"
 #include "database/MemberFiles.h"
 #include "shell/Session.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "support/Messages.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "backup/Backup.h"
 #include "backup/BackupSet.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "cli/Cli.h"
 #include "cli/ConsoleMessages.h"
 #include "database/Database.h"

@@ -3,7 +3,7 @@
 #include "BackupFixtures.h"
 
 #include "backup/BackupSet.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDateTime>

@@ -198,15 +198,16 @@ TEST_F(EntriesExportTest, TheRootOfADisketteIsEmptiedAfterYes)
     EXPECT_TRUE(sub.shown().isEmpty());
 }
 
-TEST_F(EntriesExportTest, AFailedWriteLeavesTheOldFile)
+TEST_F(EntriesExportTest, AFailedWriteLeavesWhatWasThere)
 {
-    writeBytes("gammel", u"c/Data/ANM00720.TXT"_s);
-    // A folder in the way of the file beside the target makes the write fail.
-    QDir(dir.path()).mkpath(u"c/Data/ANM00720.TXT.ny/x"_s);
+    // A folder in the place of the file: the rename cannot replace it.
+    QDir(dir.path()).mkpath(u"c/Data/ANM00720.TXT/x"_s);
     ScriptedMessages yes({Messages::Yes});
     const Outcome o = exportWeek(u"20"_s, u"C:\\Data"_s, yes);
     EXPECT_EQ(o.status, Outcome::Status::Failed);
-    EXPECT_EQ(read(u"c/Data/ANM00720.TXT"_s), QByteArray("gammel"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"c/Data/ANM00720.TXT/x"_s)).isDir());
+    EXPECT_EQ(QDir(dir.filePath(u"c/Data"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{u"ANM00720.TXT"_s}); // no work file left beside it
 }
 
 } // namespace

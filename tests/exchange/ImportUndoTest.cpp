@@ -1,7 +1,7 @@
 #include "ExchangeFixture.h"
 
 #include "backup/Backup.h"
-#include "backup/Medium.h"
+#include "support/Medium.h"
 #include "exchange/ImportUndo.h"
 #include "exchange/ProgrammeImport.h"
 #include "exchange/ResultsImport.h"

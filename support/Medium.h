@@ -36,6 +36,14 @@ enum class WriteError {
 // failed stays in the file: the caller cuts it back.
 WriteError writeAll(Medium &medium, QFile &file, const char *data, qint64 size, QString *error);
 
+// True for the system's error codes of a drive without room (also a user's
+// quota and the largest file size).
+bool isFullDriveError(int code);
+
+// The Danish text for a write to `path` that failed; a full drive says
+// "Disken er fuld", whatever the system's own wording.
+QString writeFailureText(const QString &path, WriteError kind, const QString &why);
+
 // Flushes the file's content to the medium and drops it from the system's
 // cache, so that a read-back reads the medium. False when the flush failed.
 bool flushToMedium(QFile &file);

@@ -1,5 +1,6 @@
-#include "backup/Medium.h"
+#include "support/Medium.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -24,6 +25,23 @@ qint64 DiskMedium::writeSome(QFile &file, const char *data, qint64 size)
 #endif
 }
 
+bool isFullDriveError(int code)
+{
+    return code == ENOSPC
+#ifdef EDQUOT
+        || code == EDQUOT
+#endif
+        || code == EFBIG;
+}
+
+QString writeFailureText(const QString &path, WriteError kind, const QString &why)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (kind == WriteError::Full)
+        return QStringLiteral("Disken er fuld. Filen %1 kunne ikke skrives færdig.").arg(name);
+    return QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(name, why);
+}
+
 WriteError writeAll(Medium &medium, QFile &file, const char *data, qint64 size, QString *error)
 {
     while (size > 0) {
@@ -35,12 +53,7 @@ WriteError writeAll(Medium &medium, QFile &file, const char *data, qint64 size, 
             const int code = written < 0 ? errno : ENOSPC;
             if (error)
                 *error = QString::fromLocal8Bit(std::strerror(code));
-            const bool full = code == ENOSPC
-#ifdef EDQUOT
-                || code == EDQUOT
-#endif
-                || code == EFBIG;
-            return full ? WriteError::Full : WriteError::Other;
+            return isFullDriveError(code) ? WriteError::Full : WriteError::Other;
         }
         data += written;
         size -= written;

@@ -1,0 +1,133 @@
+#include "support/WorkFile.h"
+
+#include "support/FileReplace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace devires {
+
+namespace {
+
+QString workPathFor(const QString &target)
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("%1-%2-%3.ny").arg(target).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+DiskMedium &disk()
+{
+    static DiskMedium medium;
+    return medium;
+}
+
+} // namespace
+
+class WorkFile::Device final : public QIODevice {
+public:
+    explicit Device(WorkFile &file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override { return m_file.write(data, size) ? size : -1; }
+
+private:
+    WorkFile &m_file;
+};
+
+WorkFile::WorkFile(QString target, Medium *medium) : m_target(std::move(target)), m_medium(medium ? medium : &disk()) {}
+
+WorkFile::~WorkFile()
+{
+    discard();
+}
+
+bool WorkFile::fail(const QString &text)
+{
+    if (m_error.isEmpty())
+        m_error = text;
+    return false;
+}
+
+bool WorkFile::open()
+{
+    // Exclusive creation never follows a link and never opens a file that
+    // another run made: a name that is taken is passed over.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        m_file.setFileName(workPathFor(m_target));
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            m_path = m_file.fileName();
+            return true;
+        }
+        if (!QFileInfo(m_file.fileName()).exists() && !QFileInfo(m_file.fileName()).isSymLink())
+            break;
+    }
+    return fail(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)")
+                    .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
+}
+
+bool WorkFile::write(const char *data, qint64 size)
+{
+    if (failed() || !m_file.isOpen())
+        return fail(QStringLiteral("Filen %1 er ikke åben.").arg(QDir::toNativeSeparators(m_target)));
+    QString why;
+    const WriteError result = writeAll(*m_medium, m_file, data, size, &why);
+    if (result == WriteError::None)
+        return true;
+    return fail(writeFailureText(m_target, result, why));
+}
+
+QIODevice &WorkFile::device()
+{
+    if (!m_device)
+        m_device = std::make_unique<Device>(*this);
+    return *m_device;
+}
+
+bool WorkFile::commit()
+{
+    if (failed() || !m_file.isOpen()) {
+        fail(QStringLiteral("Filen %1 er ikke åben.").arg(QDir::toNativeSeparators(m_target)));
+        discard();
+        return false;
+    }
+    const bool flushed = flushToMedium(m_file);
+    m_file.close();
+    QString error;
+    if (!flushed) {
+        fail(QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(m_target)));
+    } else if (!replaceFile(m_path, m_target, &error)) {
+        fail(error);
+    } else {
+        m_committed = true;
+        return true;
+    }
+    discard();
+    return false;
+}
+
+void WorkFile::discard()
+{
+    if (m_device)
+        m_device->close();
+    if (m_file.isOpen())
+        m_file.close();
+    if (!m_committed && !m_path.isEmpty())
+        QFile::remove(m_path);
+    m_path.clear();
+}
+
+bool writeFileWhole(const QString &target, const QByteArray &bytes, QString *error, Medium *medium)
+{
+    WorkFile file(target, medium);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    if (error)
+        *error = file.error();
+    return false;
+}
+
+} // namespace devires

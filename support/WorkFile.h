@@ -1,0 +1,66 @@
+#pragma once
+
+#include "support/Medium.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+namespace devires {
+
+// A file written beside its target under a name of this run's own
+// ("<target>-<pid>-<n>.ny") and put in the target's place only when every
+// byte of it was written and flushed. The work file is always created new:
+// a file or a link that is already there under its name is never opened, so
+// a link planted beside the target cannot lead the write elsewhere; a target
+// that is a link is replaced by the rename, never written through. Until
+// commit() the target is as it was; a work file not committed is removed.
+//
+// Writes are checked one by one; after the first failure every later write
+// and the commit are refused and error() says why ("Disken er fuld. …" when
+// the drive ran out of room).
+class WorkFile {
+public:
+    explicit WorkFile(QString target, Medium *medium = nullptr);
+    ~WorkFile();
+    WorkFile(const WorkFile &) = delete;
+    WorkFile &operator=(const WorkFile &) = delete;
+
+    // Creates the work file; false with error() when that cannot be done.
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // A device that writes into the work file, for writers that take a
+    // QIODevice (a PDF): its failures are this file's failures.
+    QIODevice &device();
+
+    // Flushes the work file and renames it over the target. False, with
+    // error(), leaving the target as it was and removing the work file.
+    bool commit();
+    // Removes the work file; the target stays as it was.
+    void discard();
+
+    bool failed() const { return !m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+    const QString &target() const { return m_target; }
+    const QString &path() const { return m_path; }
+
+private:
+    class Device;
+    bool fail(const QString &text);
+
+    QString m_target;
+    QString m_path;
+    Medium *m_medium;
+    QFile m_file;
+    std::unique_ptr<Device> m_device;
+    QString m_error;
+    bool m_committed = false;
+};
+
+// Writes `bytes` as the whole new content of `target` through a work file.
+bool writeFileWhole(const QString &target, const QByteArray &bytes, QString *error, Medium *medium = nullptr);
+
+} // namespace devires
