@@ -1,5 +1,7 @@
 #include "support/FileReplace.h"
 
+#include "support/WorkFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,32 +50,29 @@ void flushFolderOf(const QString &path)
 #endif
 }
 
-QString besideName(const QString &target)
+// Copies source into the work file; false with *error when the source
+// cannot be read or the copy cannot be written.
+bool copyInto(const QString &source, WorkFile &copy, QString *error)
 {
-    return target + QStringLiteral(".ny");
-}
-
-// Copies source to a flushed new file beside target; returns its name or an
-// empty string.
-QString copyBeside(const QString &source, const QString &target, QString *error)
-{
-    const QString partial = besideName(target);
-    QFile::remove(partial);
     QFile in(source);
-    if (!in.copy(partial)) {
-        setError(error, QStringLiteral("Filen %1 kunne ikke kopieres til %2. (%3)")
-                            .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(partial), in.errorString()));
-        QFile::remove(partial);
-        return {};
+    const auto unreadable = [&] {
+        return setError(error, QStringLiteral("Filen %1 kan ikke læses. (%2)")
+                                   .arg(QDir::toNativeSeparators(source), in.errorString()));
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return unreadable();
+    if (!copy.open())
+        return setError(error, copy.error());
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(piece.data(), piece.size());
+        if (n < 0)
+            return unreadable();
+        if (n == 0)
+            return true;
+        if (!copy.write(piece.constData(), n))
+            return setError(error, copy.error());
     }
-    // An installed file may be write-protected; the copy must not be.
-    QFile::setPermissions(partial, QFile::permissions(partial) | QFile::WriteOwner | QFile::ReadOwner);
-    if (!flushFile(partial)) {
-        setError(error, QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(partial)));
-        QFile::remove(partial);
-        return {};
-    }
-    return partial;
 }
 
 } // namespace
@@ -103,32 +102,31 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-bool copyFileOver(const QString &source, const QString &target, QString *error)
+bool moveAsNew(const QString &source, const QString &target, QString *error)
 {
-    const QString partial = copyBeside(source, target, error);
-    if (partial.isEmpty())
-        return false;
-    if (!replaceFile(partial, target, error)) {
-        QFile::remove(partial);
-        return false;
-    }
+    // QFile::rename never replaces an existing file.
+    QFile moved(source);
+    if (!moved.rename(target))
+        return setError(error, QStringLiteral("Filen %1 kunne ikke oprettes. (%2)")
+                                   .arg(QDir::toNativeSeparators(target), moved.errorString()));
+    flushFolderOf(target);
     return true;
 }
 
-bool copyFileAsNew(const QString &source, const QString &target, QString *error)
+bool copyFileOver(const QString &source, const QString &target, QString *error, Medium *medium)
 {
-    const QString partial = copyBeside(source, target, error);
-    if (partial.isEmpty())
+    WorkFile copy(target, medium);
+    if (!copyInto(source, copy, error))
         return false;
-    // QFile::rename never replaces an existing file.
-    QFile moved(partial);
-    if (!moved.rename(target)) {
-        QFile::remove(partial);
-        return setError(error, QStringLiteral("Filen %1 kunne ikke oprettes. (%2)")
-                                   .arg(QDir::toNativeSeparators(target), moved.errorString()));
-    }
-    flushFolderOf(target);
-    return true;
+    return copy.commit() || setError(error, copy.error());
+}
+
+bool copyFileAsNew(const QString &source, const QString &target, QString *error, Medium *medium)
+{
+    WorkFile copy(target, medium);
+    if (!copyInto(source, copy, error))
+        return false;
+    return copy.commitAsNew() || setError(error, copy.error());
 }
 
 } // namespace devires

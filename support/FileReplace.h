@@ -4,6 +4,8 @@
 
 namespace devires {
 
+class Medium;
+
 // The one way a file of the program takes the place of another: the new
 // content is written beside the target, flushed to disk, renamed over it in
 // one step and the folder flushed, so that after a crash or a full disk the
@@ -14,12 +16,22 @@ namespace devires {
 // Puts `source`, a finished file beside the target, in the place of `target`.
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
 
-// Copies `source` over `target` through a file beside the target.
-bool copyFileOver(const QString &source, const QString &target, QString *error = nullptr);
+// Puts `source`, a finished file beside the target, under the name
+// `target`, which must not exist: when another program created it
+// meanwhile, that file stays and this returns false.
+bool moveAsNew(const QString &source, const QString &target, QString *error = nullptr);
+
+// Copies `source` over `target` through a work file beside the target (see
+// WorkFile: created new, never through a link, another run's work file left
+// alone); a target that is a link is replaced, never written through. A
+// drive without room says "Disken er fuld". `medium` is where the copy is
+// written, the disk when none is given.
+bool copyFileOver(const QString &source, const QString &target, QString *error = nullptr, Medium *medium = nullptr);
 
 // Copies `source` to `target`, which must not exist: when another program
-// created it meanwhile, that file stays and this returns false.
-bool copyFileAsNew(const QString &source, const QString &target, QString *error = nullptr);
+// created it meanwhile, that file stays and this returns false. Written as
+// copyFileOver writes.
+bool copyFileAsNew(const QString &source, const QString &target, QString *error = nullptr, Medium *medium = nullptr);
 
 // Flushes a file's content to disk. Never call it on a database that an
 // SQLite connection of this process has open: closing any other handle on

@@ -89,6 +89,16 @@ QIODevice &WorkFile::device()
 
 bool WorkFile::commit()
 {
+    return finish(true);
+}
+
+bool WorkFile::commitAsNew()
+{
+    return finish(false);
+}
+
+bool WorkFile::finish(bool replacing)
+{
     if (failed() || !m_file.isOpen()) {
         fail(QStringLiteral("Filen %1 er ikke åben.").arg(QDir::toNativeSeparators(m_target)));
         discard();
@@ -99,7 +109,7 @@ bool WorkFile::commit()
     QString error;
     if (!flushed) {
         fail(QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(m_target)));
-    } else if (!replaceFile(m_path, m_target, &error)) {
+    } else if (replacing ? !replaceFile(m_path, m_target, &error) : !moveAsNew(m_path, m_target, &error)) {
         fail(error);
     } else {
         m_committed = true;

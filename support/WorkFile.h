@@ -39,6 +39,9 @@ public:
     // Flushes the work file and renames it over the target. False, with
     // error(), leaving the target as it was and removing the work file.
     bool commit();
+    // As commit(), for a target that must not exist: a file that another
+    // program put under its name meanwhile stays, and this returns false.
+    bool commitAsNew();
     // Removes the work file; the target stays as it was.
     void discard();
 
@@ -50,6 +53,7 @@ public:
 private:
     class Device;
     bool fail(const QString &text);
+    bool finish(bool replacing);
 
     QString m_target;
     QString m_path;

@@ -1,4 +1,5 @@
 #include "support/WorkFile.h"
+#include "tests/support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,51 +11,7 @@
 
 #include <cerrno>
 
-#include <unistd.h>
-
 using namespace devires;
-
-namespace {
-
-// A drive that takes `room` bytes and then fails as a full one does.
-class FillingMedium final : public Medium {
-public:
-    explicit FillingMedium(qint64 room, int code = ENOSPC) : m_room(room), m_code(code) {}
-    qint64 writeSome(QFile &file, const char *data, qint64 size) override
-    {
-        if (m_room <= 0) {
-            errno = m_code;
-            return -1;
-        }
-        const qint64 n = ::write(file.handle(), data, size_t(std::min(size, m_room)));
-        m_room -= n;
-        return n;
-    }
-
-private:
-    qint64 m_room;
-    int m_code;
-};
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-}
-
-} // namespace
 
 TEST(WorkFile, ReplacesTheTargetOnlyWhenEveryWriteWent)
 {
