@@ -19,7 +19,7 @@ Messages::Button ConsoleMessages::show(const Message &message)
     }
     if (asksYesNo && m_answer == Answer::Yes)
         return Yes;
-    if (asksYesNo && (m_answer == Answer::No || m_noByDefault))
+    if (asksYesNo && (m_answer == Answer::No || m_noByDefault || message.yesDeletes))
         return No;
     return message.defaultButton;
 }

@@ -9,7 +9,7 @@ namespace devires {
 
 // Messages for the command line: every message goes to standard error, and
 // questions are answered from the flags (--yes, --no), else by their default
-// button.
+// button; a question whose Yes deletes files only by --yes.
 class ConsoleMessages : public Messages {
 public:
     enum class Answer { Default, Yes, No };

@@ -2,9 +2,11 @@
 
 #include "exchange/FixedColumnText.h"
 #include "shell/Session.h"
+#include "support/AppFolder.h"
 #include "support/Busy.h"
 #include "support/Cp1252.h"
 #include "support/DriveMap.h"
+#include "support/FileNames.h"
 #include "support/Messages.h"
 #include "support/WorkFile.h"
 
@@ -130,14 +132,24 @@ std::optional<QStringList> EntriesExport::lines(Database &db, int week, QString 
     return out;
 }
 
-Outcome EntriesExport::clearDiskette(const QString &localRoot)
+Outcome EntriesExport::clearDiskette(const QString &drive, const QString &localRoot)
 {
+    // A drive mapped to the program folder, or to any folder that holds the
+    // program's files or a database, is never emptied, whatever the answer
+    // would be: the question is not even asked.
+    const QString programFile = AppFolder::firstProgramFile(localRoot);
+    const bool programFolder = QFileInfo(localRoot).canonicalFilePath() == QFileInfo(m_session.appFolder).canonicalFilePath();
+    if (programFolder || !programFile.isEmpty())
+        return Outcome::refused(
+            QStringLiteral("Drev %1 kan ikke tømmes, for der ligger programmets egne filer (%2). "
+                           "Der er ikke slettet noget, og der er ikke eksporteret noget.")
+                .arg(drive, programFile.isEmpty() ? FileNames::MemberDb : programFile));
     const QDir root(localRoot);
     const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
     if (root.entryList(files).isEmpty())
         return Outcome::done();
-    if (!m_messages.askYesNo(QStringLiteral("Overskriv"), QStringLiteral("Diskette er ikke tom. Ønskes diskette overskrevet?"),
-                             Messages::Yes))
+    if (!m_messages.askBeforeDeleting(QStringLiteral("Overskriv"),
+                                      QStringLiteral("Diskette er ikke tom. Ønskes diskette overskrevet?"), Messages::Yes))
         return Outcome::refused(QString());
     // Only the root is cleared; folders on the diskette are not entered.
     for (const QString &name : root.entryList(files)) {
@@ -172,7 +184,7 @@ Outcome EntriesExport::run(const QString &weekText, const QString &folder)
     if (!QFileInfo(*localFolder).isDir())
         return Outcome::failed(QStringLiteral("Mappen %1 findes ikke.").arg(place));
     if (place.toUpper() == QLatin1String("A:\\")) {
-        if (Outcome cleared = clearDiskette(*localFolder); !cleared.ok())
+        if (Outcome cleared = clearDiskette(place.left(2).toUpper(), *localFolder); !cleared.ok())
             return cleared;
     }
 
@@ -192,7 +204,7 @@ Outcome EntriesExport::run(const QString &weekText, const QString &folder)
                                 QStringLiteral("Filen ") + m_fileName + QStringLiteral(" findes allerede. Ønskes filen overskrevet?"),
                                 Messages::Yes))
         return Outcome::refused(QString());
-    if (!writeFileWhole(target, FixedColumnText::compose(*records), &error))
+    if (!writeFileWhole(target, FixedColumnText::compose(*records), &error, m_medium))
         return Outcome::failed(error);
     return Outcome::done(QStringLiteral("Eksport færdig. Data eksporteret til ") + m_fileName + u'.');
 }

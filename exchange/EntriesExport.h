@@ -10,6 +10,7 @@
 namespace devires {
 
 class Database;
+class Medium;
 class Messages;
 struct Session;
 
@@ -19,13 +20,19 @@ struct Session;
 // never leaves part of a file under that name.
 class EntriesExport {
 public:
-    EntriesExport(Session &session, Messages &messages) : m_session(session), m_messages(messages) {}
+    // `medium` is where the file is written, the disk when none is given.
+    EntriesExport(Session &session, Messages &messages, Medium *medium = nullptr)
+        : m_session(session), m_messages(messages), m_medium(medium)
+    {
+    }
 
     // `weekText` as typed (digits); `folder` as chosen, with a drive letter
     // ("A:\", "C:\Data") or as a path of this system. Sets the session's
     // current week first. Done with "Eksport færdig. ..."; Refused with
-    // "Angiv uge." for an empty week and without a text when the user said No
-    // to the diskette or overwrite question; Failed with the reason.
+    // "Angiv uge." for an empty week, with the reason for a diskette drive
+    // that holds the program's own files (before any question), and without
+    // a text when the user said No to the diskette or overwrite question;
+    // Failed with the reason.
     Outcome run(const QString &weekText, const QString &folder);
 
     // The full name of the file, as the completion note gives it.
@@ -39,11 +46,13 @@ public:
 
 private:
     // The diskette rule: the root of A: is emptied, after a Yes, before
-    // anything is written there.
-    Outcome clearDiskette(const QString &localRoot);
+    // anything is written there; never a root that holds the program's files.
+    // `drive` is "A:", as the messages name it.
+    Outcome clearDiskette(const QString &drive, const QString &localRoot);
 
     Session &m_session;
     Messages &m_messages;
+    Medium *m_medium;
     QString m_fileName;
 };
 

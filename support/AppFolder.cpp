@@ -114,6 +114,36 @@ bool isSeededDataFile(const QString &name)
         || (name.size() > 4 && name.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive));
 }
 
+bool isProgramFile(const QString &name)
+{
+    static const QStringList exact{QStringLiteral("ZEFMEDL.INI"), QStringLiteral("deviresprogram"),
+                                   QStringLiteral("devires"), QStringLiteral("deviresprogram.exe"),
+                                   QStringLiteral("devires.exe")};
+    for (const QString &n : exact) {
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return isSeededDataFile(name) || (name.size() > 4 && name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive));
+}
+
+QString firstProgramFile(const QString &folder)
+{
+    static const QRegularExpression backupVolume(QStringLiteral("^BKUP[0-9]{4}\\.[0-9]{3}$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &file : files) {
+        if (isProgramFile(file.fileName()))
+            return file.fileName();
+        if (backupVolume.match(file.fileName()).hasMatch())
+            continue;
+        QFile f(file.filePath());
+        if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16))
+            return file.fileName();
+    }
+    return {};
+}
+
 QString filePath(const QString &folder, const QString &name)
 {
     const QString dir = withSlash(folder);

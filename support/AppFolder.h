@@ -33,6 +33,18 @@ QString resolve(const QString &executableDir, const QString &userDataDir,
 // Whether a bare file name is one of the data files that seeding copies.
 bool isSeededDataFile(const QString &name);
 
+// Whether a bare file name is one of a program folder's own: the data files
+// that seeding copies, ZEFMEDL.INI, the programs, and the database with its
+// kept copies and work files (any "*.mdb").
+bool isProgramFile(const QString &name);
+
+// The name of the first file in the folder itself (its subfolders are not
+// entered) that a program folder holds: one of its own by name, or a
+// database under another name (an SQLite file that is not a volume of a
+// backup set, "BKUP<mmdd>.<nnn>", which a diskette holds by design). Empty
+// when there is none.
+QString firstProgramFile(const QString &folder);
+
 // The path of a bare file name in the folder, matched without regard to case
 // ("medldata.mdb" finds "MEDLDATA.MDB"), an entry of the exact spelling
 // preferred; when none matches, or the name holds a '/', folder + name.

@@ -20,6 +20,9 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Ok;
         Button defaultButton = Ok;
+        // Yes deletes files: where nobody is at the keyboard to read the
+        // question (the command line), only an explicit yes answers it Yes.
+        bool yesDeletes = false;
     };
 
     virtual ~Messages() = default;
@@ -42,6 +45,11 @@ public:
     bool askYesNo(const QString &title, const QString &text, Button defaultButton = Yes)
     {
         return show({title, text, Icon::Question, Buttons(Yes) | No, defaultButton}) == Yes;
+    }
+    // The same for a question whose Yes deletes files.
+    bool askBeforeDeleting(const QString &title, const QString &text, Button defaultButton = Yes)
+    {
+        return show({title, text, Icon::Question, Buttons(Yes) | No, defaultButton, true}) == Yes;
     }
 };
 

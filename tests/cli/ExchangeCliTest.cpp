@@ -67,6 +67,51 @@ TEST(ExchangeCli, ImportExportAndUndo)
     EXPECT_EQ(f.query(u"SELECT count(*) AS n FROM Generelt WHERE Slagnr IS NULL"_s), u"n\n1\n"_s);
 }
 
+// With A: mapped to the program folder, an export onto A:\ would empty it:
+// the drive is refused before any question, with --yes as without. A
+// diskette drive of its own is emptied only on --yes: without it the
+// question is answered No and the diskette stays as it was.
+TEST(ExchangeCli, AnExportEmptiesNoDriveWithoutYesAndNeverTheProgramFolder)
+{
+    ExchangeFolder f;
+    ASSERT_EQ(f.run({u"--yes"_s, u"import-programme"_s, f.write(u"SLAG007.TXT"_s, Programme)}).rc, 0);
+    const QString config = f.dir.filePath(u"CONFIG.INI"_s);
+    const auto mapA = [&](const QString &folder) {
+        QFile ini(config);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Generelt]\r\nLand=DK\r\n[Drev]\r\nA=" + QFile::encodeName(folder) + "\r\n");
+    };
+    mapA(f.dir.path());
+    const QStringList programFiles = QDir(f.dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(programFiles.contains(u"medldata.mdb"_s));
+    ASSERT_TRUE(programFiles.contains(u"medldata-før-import.mdb"_s));
+    for (const QString &answer : {u"--yes"_s, u"--no"_s, QString()}) {
+        SCOPED_TRACE(answer.toStdString());
+        QStringList args{u"export"_s, u"--week"_s, u"20"_s, u"--to"_s, u"A:\\"_s};
+        if (!answer.isEmpty())
+            args.prepend(answer);
+        const CliRun r = f.run(args);
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_EQ(r.err, u"Fejl: Drev A: kan ikke tømmes, for der ligger programmets egne filer (CONFIG.INI). "
+                          "Der er ikke slettet noget, og der er ikke eksporteret noget.\n"_s);
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name), programFiles);
+    }
+
+    const QString diskette = f.dir.filePath(u"diskette"_s);
+    ASSERT_TRUE(QDir().mkpath(diskette));
+    mapA(diskette);
+    f.write(u"diskette/GAMMEL.TXT"_s, "old");
+    CliRun r = f.run({u"export"_s, u"--week"_s, u"20"_s, u"--to"_s, u"A:\\"_s});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.startsWith(u"Overskriv: Diskette er ikke tom. Ønskes diskette overskrevet?\n"_s)) << r.err.toStdString();
+    EXPECT_EQ(QDir(diskette).entryList(QDir::Files), QStringList{u"GAMMEL.TXT"_s});
+
+    r = f.run({u"--yes"_s, u"export"_s, u"--week"_s, u"20"_s, u"--to"_s, u"A:\\"_s});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"Eksport færdig. Data eksporteret til A:\\ANM00720.TXT.\n"_s);
+    EXPECT_EQ(QDir(diskette).entryList(QDir::Files), QStringList{u"ANM00720.TXT"_s});
+}
+
 TEST(ExchangeCli, RefusalsAndUsage)
 {
     ExchangeFolder f;

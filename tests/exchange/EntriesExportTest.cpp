@@ -2,6 +2,7 @@
 
 #include "exchange/EntriesExport.h"
 #include "exchange/ProgrammeImport.h"
+#include "tests/support/FileFixtures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -196,6 +197,86 @@ TEST_F(EntriesExportTest, TheRootOfADisketteIsEmptiedAfterYes)
     ScriptedMessages sub;
     ASSERT_TRUE(exportWeek(u"21"_s, u"A:\\Mappe"_s, sub).ok());
     EXPECT_TRUE(sub.shown().isEmpty());
+}
+
+// A drive mapped to the program folder, or to a folder that holds the
+// program's files or a database, is never emptied: it is refused before
+// the question, so no answer can delete them. A backup set on a diskette
+// is the diskette's own and is asked about as ever.
+TEST_F(EntriesExportTest, ADriveThatHoldsTheProgramsFilesIsNeverEmptied)
+{
+    const QByteArray sqlite("SQLite format 3\0...", 20);
+    const struct {
+        const char *why;
+        const char *file; // put into the drive's root, or none for the program folder itself
+        QByteArray content;
+        const char *named;
+    } refused[] = {
+        {"the program folder itself", nullptr, {}, "CONFIG.INI"},
+        {"a database", "MEDLDATA.MDB", sqlite, "MEDLDATA.MDB"},
+        {"the copy kept by a restore", "medldata-før-gendannelse.mdb", sqlite, "medldata-før-gendannelse.mdb"},
+        {"the template", "TOM.MDB", sqlite, "TOM.MDB"},
+        {"a report layout", "ANMELD.RPT", "<report/>", "ANMELD.RPT"},
+        {"the remembered choices", "ZEFMEDL.INI", "[Eksport]", "ZEFMEDL.INI"},
+        {"a database under another name", "kopi.dat", sqlite, "kopi.dat"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir drive;
+        const QString root = c.file ? drive.path() : dir.path();
+        if (c.file)
+            put(drive.filePath(QString::fromUtf8(c.file)), c.content);
+        put(drive.filePath(u"GAMMEL.TXT"_s), "old");
+        writeFile({u"[Drev]"_s, u"A="_s + root}, u"CONFIG.INI"_s);
+        const QStringList before = namesIn(root);
+        ScriptedMessages yes({Messages::Yes, Messages::Yes});
+        const Outcome o = exportWeek(u"20"_s, u"A:\\"_s, yes);
+        EXPECT_EQ(o.status, Outcome::Status::Refused);
+        EXPECT_EQ(o.text, u"Drev A: kan ikke tømmes, for der ligger programmets egne filer (%1). Der er ikke slettet "
+                          "noget, og der er ikke eksporteret noget."_s.arg(QString::fromUtf8(c.named)));
+        EXPECT_TRUE(yes.shown().isEmpty());
+        EXPECT_EQ(namesIn(root), before);
+        EXPECT_EQ(namesIn(drive.path()).size(), c.file ? 2 : 1);
+    }
+
+    QTemporaryDir drive;
+    put(drive.filePath(u"BKUP1213.001"_s), sqlite);
+    put(drive.filePath(u"BKUP.CNT"_s), {});
+    writeFile({u"[Drev]"_s, u"A="_s + drive.path()}, u"CONFIG.INI"_s);
+    ScriptedMessages yes({Messages::Yes});
+    ASSERT_TRUE(exportWeek(u"20"_s, u"A:\\"_s, yes).ok());
+    ASSERT_EQ(yes.shown().size(), 1);
+    EXPECT_EQ(yes.shown()[0].text, u"Diskette er ikke tom. Ønskes diskette overskrevet?"_s);
+    EXPECT_TRUE(yes.shown()[0].yesDeletes);
+    EXPECT_EQ(namesIn(drive.path()), QStringList{u"ANM00720.TXT"_s});
+}
+
+// The entries file is written whole or not at all: a full drive says so in
+// Danish and leaves the file that was there; a link planted beside the
+// target, or the target itself a link, never leads the write elsewhere.
+TEST_F(EntriesExportTest, AFullDriveOrAPlantedLinkLeavesEveryFileAsItWas)
+{
+    writeBytes("gammel", u"c/Data/ANM00720.TXT"_s);
+    FillingMedium full(20);
+    ScriptedMessages yes({Messages::Yes, Messages::Yes});
+    const Outcome o = EntriesExport(session, yes, &full).run(u"20"_s, u"C:\\Data"_s);
+    EXPECT_EQ(o.status, Outcome::Status::Failed);
+    EXPECT_EQ(o.message(), u"Disken er fuld. Filen %1 kunne ikke skrives færdig."_s
+                               .arg(QDir::toNativeSeparators(dir.filePath(u"c/Data/ANM00720.TXT"_s))));
+    EXPECT_EQ(read(u"c/Data/ANM00720.TXT"_s), QByteArray("gammel"));
+    EXPECT_EQ(namesIn(dir.filePath(u"c/Data"_s)), QStringList{u"ANM00720.TXT"_s});
+
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(u"andet"_s);
+    put(outside, "keep me");
+    const QString target = dir.filePath(u"c/Data/ANM00720.TXT"_s);
+    ASSERT_TRUE(QFile::link(outside, target + u".ny"_s));
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QFile::link(outside, target));
+    ASSERT_TRUE(exportWeek(u"20"_s, u"C:\\Data"_s, yes).ok());
+    EXPECT_EQ(contentOf(outside), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_TRUE(read(u"c/Data/ANM00720.TXT"_s).startsWith("00070123\r\n"));
 }
 
 TEST_F(EntriesExportTest, AFailedWriteLeavesWhatWasThere)

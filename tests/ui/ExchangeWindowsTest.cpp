@@ -35,6 +35,7 @@ private slots:
     void importReloadsOpenEntryWindowsAndUndoTakesItBack();
     void importRefusesAnEmptyNameAndBrowseRemembersTheChoice();
     void eksportTakesDigitsAndExportsIntoTheFolder();
+    void eksportNeverEmptiesTheProgramFolder();
     void slaginfoShowsTheLoftAndStoresTheTimingSystem();
     void slaginfoWithoutGenereltRow();
 
@@ -211,6 +212,28 @@ void ExchangeWindowsTest::eksportTakesDigitsAndExportsIntoTheFolder()
     QVERIFY(QFile::exists(folder + u"/ANM00018.TXT"_s));
     QVERIFY(!window.isVisible());
     QCOMPARE(m_session->currentWeek, 18);
+}
+
+// A: mapped to the program folder: "OK" on "A:\\" is refused before the
+// diskette question, so even a Yes ready for it deletes nothing; the
+// window stays open for another folder.
+void ExchangeWindowsTest::eksportNeverEmptiesTheProgramFolder()
+{
+    QVERIFY(IniFile::write(m_dir->filePath(u"CONFIG.INI"_s), u"Drev"_s, u"A"_s, m_dir->path()));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+    QVERIFY(before.contains(FileNames::MemberDb));
+    m_messages = ScriptedMessages({ScriptedMessages::Yes, ScriptedMessages::Yes});
+    Eksport window(*m_session, m_messages);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCOMPARE(window.Folder->text(), u"A:\\"_s);
+    QTest::keyClick(window.cboUge->lineEdit(), Qt::Key_Return);
+    QCOMPARE(m_messages.texts(), QStringList{u"Drev A: kan ikke tømmes, for der ligger programmets egne filer "
+                                             "(CONFIG.INI). Der er ikke slettet noget, og der er ikke eksporteret noget."_s});
+    QCOMPARE(m_messages.shown().first().title, u"Fejl"_s);
+    for (const QString &name : before)
+        QVERIFY2(QFile::exists(m_dir->filePath(name)), qPrintable(name));
+    QVERIFY(window.isVisible());
 }
 
 void ExchangeWindowsTest::slaginfoShowsTheLoftAndStoresTheTimingSystem()
