@@ -1,6 +1,7 @@
 #include "exchange/ClubFile.h"
 
 #include "exchange/ImportUndo.h"
+#include "exchange/RecordWriter.h"
 #include "shell/Session.h"
 #include "support/DriveMap.h"
 
@@ -21,6 +22,19 @@ Outcome open(Session &session, Messages &messages, const QString &fileName, QLis
     const std::optional<LoftIdentity> file = LoftIdentity::fromHeaders(*records);
     if (!file)
         return Outcome::refused(InvalidFormat);
+    // Checked before the question, so a refused file changes nothing.
+    const struct {
+        int line;
+        const char16_t *field;
+        const QString &text;
+    } fields[] = {{1, u"Foreningsnr", file->clubNumber},
+                  {1, u"Foreningsnavn", file->clubName},
+                  {2, u"Slagnr", file->loftNumber},
+                  {2, u"Slagnavn", file->loftName}};
+    for (const auto &f : fields) {
+        if (QString refused = RecordWriter::controlIn(f.line, QString::fromUtf16(f.field), f.text); !refused.isEmpty())
+            return Outcome::failed(refused);
+    }
 
     Database &db = session.memberDb;
     const std::optional<StoredIdentity> stored = LoftIdentityCheck::read(db, &error);

@@ -27,8 +27,9 @@ inline const QString NoFileName = QStringLiteral("Angiv placering og navn på im
 // refused, so that a confirmed identity stays as it always has.
 // Refused with InvalidFormat for a bad header and without a text when the
 // user said No (nothing changed either way); Failed with the reason when the
-// file cannot be read, the database has no Generelt row or the copy cannot
-// be made.
+// file cannot be read, a header field holds a control character (its line
+// and field named, before any question), the database has no Generelt row
+// or the copy cannot be made.
 Outcome open(Session &session, Messages &messages, const QString &fileName, QList<FixedRecord> *records,
              LoftIdentity *identity, ImportUndo::UndoPoint *undo);
 

@@ -58,23 +58,28 @@ QString entryRecord(const Statement &r)
 }
 
 // False, with *error naming the record and the field, when the text holds a
-// character that the file's code page cannot carry: such a text is never
-// written as "?" in its place.
+// character that the file's code page cannot carry, or a control character
+// that no field of the file holds: such a text is never written as "?" in
+// its place.
 bool carries(const QString &record, const char *field, const QString &text, QString *error)
 {
-    const QString refused = Cp1252::firstUnencodable(text);
-    if (refused.isEmpty())
+    QString character;
+    if (const qsizetype control = FixedColumnText::firstControl(text); control >= 0)
+        character = FixedColumnText::controlName(text[control]);
+    else if (const QString refused = Cp1252::firstUnencodable(text); !refused.isEmpty())
+        character = QStringLiteral("tegnet \"%1\"").arg(refused);
+    else
         return true;
-    *error = QStringLiteral("%1 kan ikke eksporteres: feltet %2 har tegnet \"%3\", som filen til foreningsprogrammet "
+    *error = QStringLiteral("%1 kan ikke eksporteres: feltet %2 har %3, som filen til foreningsprogrammet "
                             "ikke kan rumme. Der er ikke skrevet nogen fil.")
-                 .arg(record, QLatin1String(field), refused);
+                 .arg(record, QLatin1String(field), character);
     return false;
 }
 
 // The texts of an entry record (the select below) that the file carries.
 bool entryCarried(const Statement &r, QString *error)
 {
-    const QString record = QStringLiteral("Ringnummer %1").arg(r.value(2).toText());
+    const QString record = QStringLiteral("Ringnummer %1").arg(FixedColumnText::shown(r.value(2).toText()));
     return carries(record, "Farvekode", r.value(1).toText(), error)
         && carries(record, "Ringnummer", r.value(2).toText(), error)
         && carries(record, "Forening", r.value(12).toText(), error);

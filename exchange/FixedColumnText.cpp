@@ -71,6 +71,29 @@ bool readFile(const QString &localPath, QByteArray *bytes, QString *error)
     return true;
 }
 
+qsizetype firstControl(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].category() == QChar::Other_Control)
+            return i;
+    }
+    return -1;
+}
+
+QString controlName(QChar c)
+{
+    return QStringLiteral("et styretegn (tegnkode %1)").arg(c.unicode());
+}
+
+QString shown(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return text;
+}
+
 QString padRight(const QString &text, int width)
 {
     return text.size() >= width ? text : text + QString(width - text.size(), u' ');

@@ -52,6 +52,16 @@ std::optional<QString> localPath(const QString &fileName, const DriveMap &drives
 bool readFile(const QString &localPath, QByteArray *bytes, QString *error);
 
 
+// Where the first control character of the text is (below a space, DEL, or
+// a C1 control, as the bytes that the code page leaves undefined decode), or
+// -1. No field of the club program's files holds one: a NUL would cut a file
+// name short, a CR would end a record.
+qsizetype firstControl(const QString &text);
+// How a message names such a character: "et styretegn (tegnkode 0)".
+QString controlName(QChar c);
+// The text with each control character shown as "?", for a message.
+QString shown(QString text);
+
 // "Text" left-aligned and padded with spaces to `width`; a longer text whole.
 QString padRight(const QString &text, int width);
 // A stored number written with at least `digits` digits ("7" -> "007",

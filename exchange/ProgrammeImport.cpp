@@ -156,6 +156,10 @@ bool section(Database &db, const FixedRecord &r, QString *error)
     QString sektion = r.columns(2, 3);
     if (sektion.size() < 2)
         sektion.prepend(QString(2 - sektion.size(), u'0'));
+    if (QString refused = RecordWriter::controlIn(r.lineNumber(), QStringLiteral("Sektion"), sektion); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     const bool ok = db.execute(QStringLiteral("UPDATE Generelt SET Sektion = ? WHERE rowid ="
                                               " (SELECT rowid FROM Generelt ORDER BY rowid LIMIT 1)"),
                                {Value(sektion)})

@@ -12,6 +12,7 @@ void RecordWriter::start(const FixedRecord &record)
     m_line = record.lineNumber();
     m_set = 0;
     m_unknown.clear();
+    m_refused.clear();
     m_error.clear();
 }
 
@@ -47,6 +48,8 @@ void RecordWriter::set(const QString &field, const Value &value)
         m_unknown = field;
         return;
     }
+    if (value.type() == Value::Type::Text && m_refused.isEmpty())
+        m_refused = controlIn(m_line, field, value.toText());
     m_set |= quint64(1) << i;
     m_values[size_t(i)] = value;
 }
@@ -56,6 +59,8 @@ bool RecordWriter::raw(const QString &field, const QString &characters)
     const int i = column(field);
     if (i < 0)
         return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, field));
+    if (const QString refused = controlIn(m_line, field, characters); !refused.isEmpty())
+        return fail(refused);
     const std::optional<Value> value = convertRaw(characters, m_columns[size_t(i)]);
     if (!value)
         return fail(badValue(m_line, field, characters));
@@ -99,6 +104,8 @@ bool RecordWriter::insert()
 {
     if (!m_unknown.isEmpty())
         return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, m_unknown));
+    if (!m_refused.isEmpty())
+        return fail(m_refused);
     Statement &st = statement(m_inserts, [&](const QStringList &names) {
         if (names.isEmpty())
             return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlIdentifier(m_table));
@@ -112,6 +119,8 @@ bool RecordWriter::updateFirst(const QString &whereField, const Value &whereValu
 {
     if (!m_unknown.isEmpty())
         return fail(QStringLiteral("Linje %1: Tabellen %2 har intet felt %3.").arg(m_line).arg(m_table, m_unknown));
+    if (!m_refused.isEmpty())
+        return fail(m_refused);
     if (m_set == 0)
         return true;
     Statement &st = statement(m_updates, [&](const QStringList &names) {
@@ -132,6 +141,16 @@ bool RecordWriter::updateFirst(const QString &whereField, const Value &whereValu
 QString RecordWriter::badValue(int line, const QString &field, const QString &characters)
 {
     return QStringLiteral("Linje %1: Feltet %2 kan ikke have værdien \"%3\".").arg(line).arg(field, characters);
+}
+
+QString RecordWriter::controlIn(int line, const QString &field, const QString &text)
+{
+    const qsizetype control = FixedColumnText::firstControl(text);
+    if (control < 0)
+        return {};
+    return QStringLiteral("Linje %1: Feltet %2 har %3, som feltet ikke kan rumme.")
+        .arg(line)
+        .arg(field, FixedColumnText::controlName(text[control]));
 }
 
 bool RecordWriter::fail(const QString &text)

@@ -27,10 +27,12 @@ public:
 
     // Starts the fields of a new row for the record.
     void start(const FixedRecord &record);
-    // Sets a field to a value as given.
+    // Sets a field to a value as given; a text with a control character is
+    // refused by the insert or update that follows.
     void set(const QString &field, const Value &value);
     // Sets a field to the raw characters, converted by its type; false when
-    // the field cannot take them or the table has no such field.
+    // the field cannot take them (no field takes a control character) or the
+    // table has no such field.
     bool raw(const QString &field, const QString &characters);
 
     // Appends a row of the fields set; the others keep their defaults.
@@ -45,6 +47,9 @@ public:
 
     // The description of a value that a field cannot take.
     static QString badValue(int line, const QString &field, const QString &characters);
+    // The description of a text with a control character, which no field
+    // takes; empty when the text has none.
+    static QString controlIn(int line, const QString &field, const QString &text);
 
 private:
     // The index of the field among the table's columns, or -1.
@@ -66,6 +71,7 @@ private:
     quint64 m_set = 0;
     std::vector<Value> m_values; // by column
     QString m_unknown;           // a field set that the table does not have
+    QString m_refused;           // why a value set cannot be stored
     QString m_error;
 };
 

@@ -139,6 +139,19 @@ TEST_F(EntriesExportTest, TextTheCodePageCannotCarryIsRefusedByName)
          "UPDATE Generelt SET Foreningsnr = '0123'",
          u"Slaginfo kan ikke eksporteres: feltet Foreningsnr har tegnet \"🕊\", som filen til "
          "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
+        // A NUL would cut the file's name short ("ANM") while the message
+        // named another ("ANM   20.TXT").
+        {"a NUL in the loft number", "UPDATE Generelt SET Slagnr = char(0, 0, 55)", "UPDATE Generelt SET Slagnr = '007'",
+         u"Slaginfo kan ikke eksporteres: feltet Slagnr har et styretegn (tegnkode 0), som filen til "
+         "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
+        {"a CR would end the record", "UPDATE Deltagere SET Forening = 'ØST' || char(13) WHERE Farvekode = '91'",
+         "UPDATE Deltagere SET Forening = NULL",
+         u"Ringnummer 050-20-0010 kan ikke eksporteres: feltet Forening har et styretegn (tegnkode 13), som filen til "
+         "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
+        {"a tab in a ring number, shown as ?", "UPDATE Deltagere SET Ringnummer = '050-20' || char(9) || '0020' WHERE Farvekode = '94'",
+         "UPDATE Deltagere SET Ringnummer = '050-20-0020' WHERE Farvekode = '94'",
+         u"Ringnummer 050-20?0020 kan ikke eksporteres: feltet Ringnummer har et styretegn (tegnkode 9), som filen til "
+         "foreningsprogrammet ikke kan rumme. Der er ikke skrevet nogen fil."_s},
     };
     for (const auto &c : cases) {
         exec(QString::fromUtf8(c.sql));

@@ -301,6 +301,51 @@ TEST_F(ProgrammeImportTest, AValueAFieldCannotTakeNamesItsLineAndChangesNothing)
     EXPECT_EQ(content(), before);
 }
 
+// No field of the file holds a control character: a NUL in the loft number
+// would later cut the entries file's name short. The file is refused with
+// the line and the field named, before any question, and nothing of it is
+// imported.
+TEST_F(ProgrammeImportTest, AControlCharacterIsRefusedWithItsLineAndField)
+{
+    const QString nul(QChar(0));
+    QString delInColourCode = Race63;
+    delInColourCode[4] = QChar(0x7f);
+    QString nulInFee = Race63;
+    nulInFee[30] = QChar(0);
+    const struct {
+        const char *why;
+        QStringList lines;
+        QString message;
+    } cases[] = {
+        {"a NUL in the loft number", {ClubHeader, u"10"_s + nul + u"7Hansens Slag"_s, Race63},
+         u"Linje 2: Feltet Slagnr har et styretegn (tegnkode 0), som feltet ikke kan rumme."_s},
+        {"a tab inside the club's name", {u"0    0123Brevdue\tforeningen Øst"_s, LoftHeader},
+         u"Linje 1: Feltet Foreningsnavn har et styretegn (tegnkode 9), som feltet ikke kan rumme."_s},
+        {"an escape in a ring number", {ClubHeader, LoftHeader, u"6050-20"_s + QChar(0x1b) + u"0010AX"_s},
+         u"Linje 3: Feltet Ringnummer har et styretegn (tegnkode 27), som feltet ikke kan rumme."_s},
+        {"a byte the code page leaves undefined, in a station's name",
+         {ClubHeader, LoftHeader, Race63, u"40020123456Århus\x81"_s},
+         u"Linje 4: Feltet Navn har et styretegn (tegnkode 129), som feltet ikke kan rumme."_s},
+        {"a DEL in a colour code", {ClubHeader, LoftHeader, delInColourCode},
+         u"Linje 3: Feltet Farvekode har et styretegn (tegnkode 127), som feltet ikke kan rumme."_s},
+        {"a NUL in a fee", {ClubHeader, LoftHeader, nulInFee},
+         u"Linje 3: Feltet Gebyr har et styretegn (tegnkode 0), som feltet ikke kan rumme."_s},
+        {"a form feed in the section", {ClubHeader, LoftHeader, u"7\f5"_s},
+         u"Linje 3: Feltet Sektion har et styretegn (tegnkode 12), som feltet ikke kan rumme."_s},
+    };
+    const QStringList before = content();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        messages.clear();
+        const Outcome o = ProgrammeImport(session, messages).run(writeFile(c.lines), false);
+        EXPECT_EQ(o.status, Outcome::Status::Failed);
+        EXPECT_EQ(o.message(), c.message);
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_EQ(content(), before);
+        EXPECT_FALSE(QFile::exists(dir.filePath(FileNames::BeforeImport)));
+    }
+}
+
 TEST_F(ProgrammeImportTest, AFileThatCannotBeReadIsToldAndChangesNothing)
 {
     const QStringList before = content();
