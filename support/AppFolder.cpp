@@ -135,7 +135,9 @@ QString firstProgramFile(const QString &folder)
     for (const QFileInfo &file : files) {
         if (isProgramFile(file.fileName()))
             return file.fileName();
-        if (backupVolume.match(file.fileName()).hasMatch())
+        // Only a file's own bytes count: a link is removed, never what it
+        // points to, and a pipe would never answer.
+        if (backupVolume.match(file.fileName()).hasMatch() || file.isSymLink() || !file.isFile())
             continue;
         QFile f(file.filePath());
         if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16))

@@ -4,6 +4,8 @@
 #include "exchange/ProgrammeImport.h"
 #include "tests/support/FileFixtures.h"
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -252,9 +254,11 @@ TEST_F(EntriesExportTest, ADriveThatHoldsTheProgramsFilesIsNeverEmptied)
         EXPECT_EQ(namesIn(drive.path()).size(), c.file ? 2 : 1);
     }
 
+    // Nor is a pipe read to see whether it is a database: it would never answer.
     QTemporaryDir drive;
     put(drive.filePath(u"BKUP1213.001"_s), sqlite);
     put(drive.filePath(u"BKUP.CNT"_s), {});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(drive.filePath(u"pipe"_s)).constData(), 0600), 0);
     writeFile({u"[Drev]"_s, u"A="_s + drive.path()}, u"CONFIG.INI"_s);
     ScriptedMessages yes({Messages::Yes});
     ASSERT_TRUE(exportWeek(u"20"_s, u"A:\\"_s, yes).ok());
