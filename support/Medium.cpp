@@ -25,6 +25,11 @@ qint64 DiskMedium::writeSome(QFile &file, const char *data, qint64 size)
 #endif
 }
 
+bool Medium::flush(QFile &file)
+{
+    return flushToMedium(file);
+}
+
 bool isFullDriveError(int code)
 {
     return code == ENOSPC

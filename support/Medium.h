@@ -17,6 +17,10 @@ public:
     // it wrote, or -1 with errno set, as the system's write does (a full drive
     // writes what fits and then fails with ENOSPC).
     virtual qint64 writeSome(QFile &file, const char *data, qint64 size) = 0;
+    // Flushes what was written to the medium; false with errno set when the
+    // medium refuses it (a drive that delays its writes may only then say it
+    // is full).
+    virtual bool flush(QFile &file);
 };
 
 // The real file system.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace devires {
 
@@ -104,11 +106,14 @@ bool WorkFile::finish(bool replacing)
         discard();
         return false;
     }
-    const bool flushed = flushToMedium(m_file);
+    const bool flushed = m_medium->flush(m_file);
+    // A drive that delays its writes may only say at the flush that it is full.
+    const int flushError = flushed ? 0 : errno;
     m_file.close();
     QString error;
     if (!flushed) {
-        fail(QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(m_target)));
+        fail(writeFailureText(m_target, isFullDriveError(flushError) ? WriteError::Full : WriteError::Other,
+                              QString::fromLocal8Bit(std::strerror(flushError))));
     } else if (replacing ? !replaceFile(m_path, m_target, &error) : !moveAsNew(m_path, m_target, &error)) {
         fail(error);
     } else {

@@ -17,7 +17,18 @@
 // does with ENOSPC, a failing one with EIO.
 class FillingMedium final : public devires::Medium {
 public:
-    explicit FillingMedium(qint64 room, int code = ENOSPC) : m_room(room), m_code(code) {}
+    // `flushCode`, when set, is the error of every flush.
+    explicit FillingMedium(qint64 room, int code = ENOSPC, int flushCode = 0)
+        : m_room(room), m_code(code), m_flushCode(flushCode)
+    {
+    }
+    bool flush(QFile &file) override
+    {
+        if (m_flushCode == 0)
+            return devires::Medium::flush(file);
+        errno = m_flushCode;
+        return false;
+    }
     qint64 writeSome(QFile &file, const char *data, qint64 size) override
     {
         if (m_room <= 0) {
@@ -32,6 +43,7 @@ public:
 private:
     qint64 m_room;
     int m_code;
+    int m_flushCode;
 };
 
 // The bytes of a file, or "<unreadable>".

@@ -19,21 +19,24 @@ TEST(WorkFile, ReplacesTheTargetOnlyWhenEveryWriteWent)
         const char *name;
         qint64 room;
         int code;
+        int flushCode;
         bool whole;
         const char *errorStart;
     };
     const Case cases[] = {
-        {"room for all", 1 << 20, ENOSPC, true, nullptr},
-        {"full drive", 5, ENOSPC, false, "Disken er fuld."},
-        {"quota", 0, EDQUOT, false, "Disken er fuld."},
-        {"failing drive", 3, EIO, false, "Filen "},
+        {"room for all", 1 << 20, ENOSPC, 0, true, nullptr},
+        {"full drive", 5, ENOSPC, 0, false, "Disken er fuld."},
+        {"quota", 0, EDQUOT, 0, false, "Disken er fuld."},
+        {"failing drive", 3, EIO, 0, false, "Filen "},
+        {"full only at the flush", 1 << 20, ENOSPC, ENOSPC, false, "Disken er fuld."},
+        {"failing at the flush", 1 << 20, ENOSPC, EIO, false, "Filen "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("ANM00720.TXT"));
         put(target, "old content");
-        FillingMedium medium(c.room, c.code);
+        FillingMedium medium(c.room, c.code, c.flushCode);
         WorkFile file(target, &medium);
         ASSERT_TRUE(file.open());
         EXPECT_TRUE(QFileInfo(file.path()).fileName().startsWith(QStringLiteral("ANM00720.TXT-")));
