@@ -110,7 +110,7 @@ void BM_EntryFormToPdf(benchmark::State &state)
     for (auto _ : state) {
         rpt::ReportDocument document;
         QString error;
-        if (!loadReport(prepared(bigWeek(), choices, state), document, &error) || !document.writePdf(pdf, &error)) {
+        if (!loadReport(prepared(bigWeek(), choices, state), document, &error) || !saveReportPdf(document, pdf, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }

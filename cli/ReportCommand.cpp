@@ -6,8 +6,7 @@
 #include "reports/ReportOutput.h"
 #include "shell/Startup.h"
 #include "support/Outcome.h"
-
-#include <QSaveFile>
+#include "support/WorkFile.h"
 
 #include <map>
 
@@ -67,19 +66,16 @@ bool parseReportArgs(const QStringList &args, PrintChoices &choices, QString &pd
     return pdf.isEmpty() != csv.isEmpty();
 }
 
-bool writeReportCsv(const PreparedReport &report, const QString &path)
+// The rows as CSV text, as the layout gets them.
+QByteArray reportCsv(const PreparedReport &report)
 {
-    // Written beside and renamed: an existing file is replaced whole or not at all.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QString text;
+    QTextStream out(&text);
     writeCsvHeader(out, report.columns);
     for (const Row &row : report.rows)
         writeCsvRow(out, row);
     out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+    return text.toUtf8();
 }
 
 } // namespace
@@ -93,19 +89,29 @@ int cmdReport(Context &c)
     const Outcome opened = ReopenMemberDatabase(c.session, c.messages);
     if (!opened.ok())
         return report(c, opened);
-    const PrepareResult prepared = PreparePrint(c.session, choices, c.messages);
+    // The file is begun beside its target before the database is touched:
+    // a folder that cannot take it refuses the report, and only a whole file
+    // replaces the one that is there.
+    WorkFile target(pdf.isEmpty() ? csv : pdf);
+    const auto targetReady = [&](const QString &) {
+        if (target.open())
+            return true;
+        c.messages.error(target.error());
+        return false;
+    };
+    const PrepareResult prepared = PreparePrint(c.session, choices, c.messages, targetReady);
     if (!prepared.report)
         return 1;
+    QString error;
     if (!csv.isEmpty()) {
-        if (!writeReportCsv(*prepared.report, csv)) {
-            c.messages.error(QStringLiteral("Filen %1 kunne ikke skrives.").arg(csv));
+        if (!target.write(reportCsv(*prepared.report)) || !target.commit()) {
+            c.messages.error(target.error());
             return 1;
         }
         return 0;
     }
     rpt::ReportDocument document;
-    QString error;
-    if (!loadReport(*prepared.report, document, &error) || !document.writePdf(pdf, &error)) {
+    if (!loadReport(*prepared.report, document, &error) || !writeReportPdf(document, target, &error)) {
         c.messages.error(error);
         return 1;
     }

@@ -33,6 +33,22 @@ DbError DbError::fromSqlite(int resultCode, const QString &message)
     return {number, withDanishSentence(resultCode, message)};
 }
 
+bool DbError::isUnwritableFile() const
+{
+    switch (number & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DbError::withDanishSentence(int resultCode, const QString &message)
 {
     QString sentence;

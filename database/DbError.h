@@ -25,6 +25,10 @@ struct DbError {
 
     bool isError() const { return number != None; }
     explicit operator bool() const { return isError(); }
+    // True when the file would not take a write that was sound in itself:
+    // opened read-only or write-protected, a full or failing disk, a journal
+    // that cannot be made, or another program holding the write lock.
+    bool isUnwritableFile() const;
 
     // Builds an error from an SQLite result code and message, mapping the
     // "already exists" and "not found" families onto their numbers above.

@@ -55,7 +55,8 @@ std::optional<QStringList> RaceListItems(Database &db, int week)
     return items;
 }
 
-PrepareResult PreparePrint(Session &session, const PrintChoices &choices, Messages &messages)
+PrepareResult PreparePrint(Session &session, const PrintChoices &choices, Messages &messages,
+                           const std::function<bool(const QString &title)> &targetReady)
 {
     using Refusal = PrepareResult::Refusal;
     ReportKind kind;
@@ -103,8 +104,16 @@ PrepareResult PreparePrint(Session &session, const PrintChoices &choices, Messag
         statement = ReportStatements::statistik(filter);
     }
 
+    if (targetReady && !targetReady(kind.title)) {
+        PrepareResult result;
+        result.refusal = Refusal::Target;
+        return result;
+    }
+
+    // The stored query mirrors the report for other tools; the rows are
+    // read from the statement, so a file that takes no write still prints.
     Database &db = session.memberDb;
-    if (!db.setStoredQuerySql(kind.storedQuery, statement))
+    if (!db.setStoredQuerySql(kind.storedQuery, statement) && !db.lastError().isUnwritableFile())
         return failed(messages, db.lastError().description);
 
     PreparedReport report;

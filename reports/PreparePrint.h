@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,18 +27,25 @@ struct PreparedReport {
 };
 
 struct PrepareResult {
-    enum class Refusal { None, Kind, Week, Sort, Failed };
+    enum class Refusal { None, Kind, Week, Sort, Target, Failed };
     std::optional<PreparedReport> report;
     Refusal refusal = Refusal::None; // why there is no report
 };
 
-// Checks the choices, builds the chosen report's statement, replaces the
-// stored query's text with it, finds the layout in the program folder, reads
-// the rows and sets the title, in that order. A refusal ("Vælg en
-// rapporttype.", "Angiv uge.", "Vælg sortering.") or an error is told
-// through messages (title "Fejl"); nothing is then returned, and a stored
-// query rewritten before an error keeps its new text.
-PrepareResult PreparePrint(Session &session, const PrintChoices &choices, Messages &messages);
+// Checks the choices, builds the chosen report's statement, checks the
+// target (`targetReady`, when given, with the report's title: the file the
+// report goes to; false when it cannot take it, the user told), replaces
+// the stored query's text with the statement, finds the layout in the
+// program folder, reads the rows and sets the title, in that order. A refusal ("Vælg en rapporttype.",
+// "Angiv uge.", "Vælg sortering.", or the target's) leaves the file as it
+// was. An error is told through messages (title "Fejl"); nothing is then
+// returned, and a stored query rewritten before the error keeps its new text.
+// A database that cannot be written (read-only, a full disk, another
+// program's write lock) keeps its stored query as it was, and the report is
+// read from the statement itself, without a word: printing changes nothing
+// the user made.
+PrepareResult PreparePrint(Session &session, const PrintChoices &choices, Messages &messages,
+                           const std::function<bool(const QString &title)> &targetReady = {});
 
 class Database;
 

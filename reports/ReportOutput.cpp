@@ -1,6 +1,7 @@
 #include "reports/ReportOutput.h"
 
 #include "reports/PreparePrint.h"
+#include "support/WorkFile.h"
 
 namespace devires {
 
@@ -23,6 +24,30 @@ bool loadReport(const PreparedReport &report, rpt::ReportDocument &document, QSt
 {
     document.setTitle(report.title);
     return document.load(report.layoutPath, reportTable(report), error);
+}
+
+bool writeReportPdf(const rpt::ReportDocument &document, WorkFile &file, QString *error)
+{
+    QString drawError;
+    const bool drawn = document.writePdf(file.device(), &drawError);
+    if (drawn && file.commit())
+        return true;
+    file.discard();
+    // A write that failed is what went wrong, when there was one.
+    if (error)
+        *error = file.failed() ? file.error() : drawError;
+    return false;
+}
+
+bool saveReportPdf(const rpt::ReportDocument &document, const QString &path, QString *error, Medium *medium)
+{
+    WorkFile file(path, medium);
+    if (!file.open()) {
+        if (error)
+            *error = file.error();
+        return false;
+    }
+    return writeReportPdf(document, file, error);
 }
 
 } // namespace devires

@@ -67,6 +67,10 @@ bool WorkFile::open()
         if (!QFileInfo(m_file.fileName()).exists() && !QFileInfo(m_file.fileName()).isSymLink())
             break;
     }
+    const QString folder = QFileInfo(m_target).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("Mappen %1 findes ikke, så filen %2 kan ikke skrives.")
+                        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(m_target)));
     return fail(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)")
                     .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
 }

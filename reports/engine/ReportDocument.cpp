@@ -6,7 +6,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace rpt {
 
@@ -61,32 +60,21 @@ bool ReportDocument::paintPages(QPainter &painter, QPagedPaintDevice &device) co
     return true;
 }
 
-bool ReportDocument::writePdf(const QString &path, QString *error) const
+bool ReportDocument::writePdf(QIODevice &device, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 kan ikke skrives: %2").arg(path, file.errorString());
-        return false;
-    }
+    bool painted = false;
     {
-        QPdfWriter writer(&file);
+        // The writer puts out the last page and the file's tail when its
+        // painter ends, inside paint().
+        QPdfWriter writer(&device);
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("Deviresprogram"));
         writer.setResolution(600);
-        if (!paint(writer)) {
-            file.cancelWriting();
-            if (error)
-                *error = QStringLiteral("%1 kan ikke skrives.").arg(path);
-            return false;
-        }
+        painted = paint(writer);
     }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 kan ikke skrives: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!painted && error)
+        *error = QStringLiteral("Rapporten kunne ikke tegnes som PDF.");
+    return painted;
 }
 
 } // namespace rpt

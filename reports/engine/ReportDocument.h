@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QString>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -42,9 +43,11 @@ public:
     // Draws every page with a painter already on the device, whose page
     // layout is the report's; a new page before each but the first.
     bool paintPages(QPainter &painter, QPagedPaintDevice &device) const;
-    // Writes the report as a PDF with its fonts embedded. The file is written
-    // beside `path` and renamed into place; on failure `path` is untouched.
-    bool writePdf(const QString &path, QString *error) const;
+    // Writes the report as a PDF with its fonts embedded into an open
+    // device; every byte, the writer's last ones too, has gone to the device
+    // when this returns. Whether the device took them is the device's to
+    // tell: the PDF writer does not look. False when nothing could be drawn.
+    bool writePdf(QIODevice &device, QString *error) const;
 
 private:
     Layout m_layout;

@@ -1,5 +1,6 @@
 #include "reports/ui/ReportForm.h"
 
+#include "reports/ReportOutput.h"
 #include "support/Messages.h"
 
 #include <QAction>
@@ -10,13 +11,16 @@
 
 namespace devires {
 
-bool SaveReportAsPdf(const rpt::ReportDocument &document, Messages &messages, const PrintSeams &seams, QWidget *parent)
+QString ChoosePdfFile(const QString &title, const PrintSeams &seams, QWidget *parent)
 {
-    const QString path = seams.choosePdfFile(parent, document.title() + QStringLiteral(".pdf"));
-    if (path.isEmpty())
-        return false;
+    return seams.choosePdfFile(parent, title + QStringLiteral(".pdf"));
+}
+
+bool SaveReportAsPdf(const rpt::ReportDocument &document, const QString &path, Messages &messages,
+                     const PrintSeams &seams)
+{
     QString error;
-    if (!document.writePdf(path, &error)) {
+    if (!saveReportPdf(document, path, &error, seams.pdfMedium)) {
         messages.error(error);
         return false;
     }
@@ -67,7 +71,9 @@ void ReportForm::paintPages(QPrinter *printer)
 
 void ReportForm::saveAsPdf()
 {
-    SaveReportAsPdf(*m_document, m_messages, m_seams, this);
+    const QString path = ChoosePdfFile(m_document->title(), m_seams, this);
+    if (!path.isEmpty())
+        SaveReportAsPdf(*m_document, path, m_messages, m_seams);
 }
 
 } // namespace devires

@@ -39,9 +39,12 @@ private:
     QPrintPreviewWidget *m_preview;
 };
 
-// A report as a PDF chosen by the user: asks for the file through the seams
-// and writes it, telling the user when it cannot. True when written.
-bool SaveReportAsPdf(const rpt::ReportDocument &document, Messages &messages, const PrintSeams &seams,
-                     QWidget *parent);
+// "Gem som PDF": asks for the file through the seams; empty when the user
+// cancelled.
+QString ChoosePdfFile(const QString &title, const PrintSeams &seams, QWidget *parent);
+// Writes the report whole into `path` or leaves the file there as it was,
+// telling the user why ("Disken er fuld. …"). True when written.
+bool SaveReportAsPdf(const rpt::ReportDocument &document, const QString &path, Messages &messages,
+                     const PrintSeams &seams);
 
 } // namespace devires

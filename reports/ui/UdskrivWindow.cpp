@@ -209,9 +209,9 @@ PrintChoices Udskriv::choices() const
     return c;
 }
 
-std::shared_ptr<rpt::ReportDocument> Udskriv::prepare()
+std::shared_ptr<rpt::ReportDocument> Udskriv::prepare(const std::function<bool(const QString &)> &targetReady)
 {
-    const PrepareResult prepared = PreparePrint(m_session, choices(), m_messages);
+    const PrepareResult prepared = PreparePrint(m_session, choices(), m_messages, targetReady);
     if (prepared.refusal == PrepareResult::Refusal::Week)
         (tabMain->currentIndex() == 1 ? static_cast<QWidget *>(cboResUge) : cboAnmUge)->setFocus();
     if (!prepared.report)
@@ -246,15 +246,13 @@ ReportForm *Udskriv::preview()
 void Udskriv::print()
 {
     BusyScope busy;
+    if (!m_seams.hasPrinter()) {
+        saveInsteadOfPrinting();
+        return;
+    }
     const std::shared_ptr<rpt::ReportDocument> document = prepare();
     if (!document)
         return;
-    if (!m_seams.hasPrinter()) {
-        if (m_messages.askYesNo(QStringLiteral("Udskriv"),
-                                QStringLiteral("Der er ingen printer på systemet. Vil du gemme rapporten som PDF?")))
-            SaveReportAsPdf(*document, m_messages, m_seams, this);
-        return;
-    }
     m_printer.setDocName(document->title());
     m_printer.setPageLayout(document->pageLayout());
     // Texts are placed by their metrics at the printer's resolution: a
@@ -265,6 +263,22 @@ void Udskriv::print()
         return;
     if (!document->paint(m_printer))
         showEngineError(m_messages, QStringLiteral("Rapporten kunne ikke udskrives på %1.").arg(m_printer.printerName()));
+}
+
+// On a system without printers: the file is asked for once the choices are
+// checked and before the stored query is rewritten, so a No changes nothing.
+void Udskriv::saveInsteadOfPrinting()
+{
+    QString path;
+    const auto chooseFile = [&](const QString &title) {
+        if (!m_messages.askYesNo(QStringLiteral("Udskriv"),
+                                 QStringLiteral("Der er ingen printer på systemet. Vil du gemme rapporten som PDF?")))
+            return false;
+        path = ChoosePdfFile(title, m_seams, this);
+        return !path.isEmpty();
+    };
+    if (const std::shared_ptr<rpt::ReportDocument> document = prepare(chooseFile))
+        SaveReportAsPdf(*document, path, m_messages, m_seams);
 }
 
 void Udskriv::setupPrinter()

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 class QCheckBox;
@@ -58,7 +60,8 @@ protected:
 
 private:
     void buildControls();
-    std::shared_ptr<rpt::ReportDocument> prepare();
+    std::shared_ptr<rpt::ReportDocument> prepare(const std::function<bool(const QString &)> &targetReady = {});
+    void saveInsteadOfPrinting();
     void rewriteRing(const QString &text);
 
     Session &m_session;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -225,6 +226,78 @@ TEST_F(PreparePrintTest, ADatabaseAtTheCurrentVersionGetsTheRevisedBlankLineQuer
     EXPECT_EQ(db.storedQuerySql(QStringLiteral("Q_Anmeld_Tom")).value_or(QString()).trimmed(),
               Schema::storedQuerySql(QStringLiteral("Q_Anmeld_Tom")));
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// A file that takes no write prints all the same: the rows come from the
+// report's own statement, the stored query keeps the text it had, and no
+// word is said about changes the user never made. (A full or write-protected
+// drive: the command line's tests.)
+TEST_F(PreparePrintTest, ADatabaseThatTakesNoWritePrintsAndKeepsItsStoredQuery)
+{
+    Database &db = session.memberDb;
+    const QString path = db.path();
+    const PrintChoices choices = entrySide(Kind::Korrektionsskema, QStringLiteral("91 - Hamborg"));
+    const PreparedReport writable = prepare(choices);
+    prepare(entrySide(Kind::Korrektionsskema)); // the stored text is now that of another report
+    const QString before = db.storedQuerySql(QStringLiteral("Q_Anmeld")).value_or(QString());
+    ASSERT_NE(before, writable.statement);
+
+    Database other; // another program, in the middle of a change
+    const struct {
+        const char *why;
+        std::function<void()> begin, end;
+    } cases[] = {
+        {"opened read-only",
+         [&] { db.close(); ASSERT_TRUE(db.openReadOnly(path)); },
+         [&] { db.close(); ASSERT_TRUE(db.open(path)); }},
+        {"another program holds the write lock",
+         [&] { ASSERT_TRUE(other.open(path) && other.beginImmediate()); db.setBusyTimeout(50); },
+         [&] { other.rollback(); other.close(); db.setBusyTimeout(Database::DefaultBusyTimeout); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        messages.clear();
+        c.begin();
+        const PrepareResult r = PreparePrint(session, choices, messages);
+        c.end();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(db.storedQuerySql(QStringLiteral("Q_Anmeld")).value_or(QString()), before);
+        if (!r.report) {
+            ADD_FAILURE() << "no report";
+            continue;
+        }
+        EXPECT_EQ(r.report->statement, writable.statement);
+        EXPECT_EQ(column(*r.report, QStringLiteral("Ringnummer")), column(writable, QStringLiteral("Ringnummer")));
+        EXPECT_EQ(r.report->layoutPath, writable.layoutPath);
+    }
+
+    // A statement the database refuses is an error still, told as before.
+    ASSERT_TRUE(db.dropStoredQuery(QStringLiteral("Q_Anmeld")));
+    messages.clear();
+    EXPECT_FALSE(PreparePrint(session, choices, messages).report.has_value());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Q_Anmeld"))) << messages.shown()[0].text.toStdString();
+}
+
+// A target that cannot take the report refuses it before the stored query
+// is touched; the check comes after the choices, with the report's title.
+TEST_F(PreparePrintTest, ATargetRefusedChangesNothing)
+{
+    const QString before = session.memberDb.storedQuerySql(QStringLiteral("Q_Statistik")).value_or(QString());
+    QStringList asked;
+    const auto refuse = [&](const QString &title) {
+        asked << title;
+        return false;
+    };
+    EXPECT_EQ(PreparePrint(session, results(Sort::None), messages, refuse).refusal, PrepareResult::Refusal::Sort);
+    EXPECT_TRUE(asked.isEmpty()) << "the choices come first";
+    messages.clear();
+    const PrepareResult r = PreparePrint(session, results(), messages, refuse);
+    EXPECT_FALSE(r.report.has_value());
+    EXPECT_EQ(r.refusal, PrepareResult::Refusal::Target);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Statistik")});
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(session.memberDb.storedQuerySql(QStringLiteral("Q_Statistik")).value_or(QString()), before);
 }
 
 } // namespace

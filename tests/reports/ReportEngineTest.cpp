@@ -1,11 +1,14 @@
 #include "reports/engine/LayoutReader.h"
 #include "reports/engine/ValueFormat.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/FileFixtures.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-#include <QStandardPaths>
 
 namespace {
 
@@ -201,7 +204,7 @@ TEST_F(ReportEngineTest, ThePdfShowsTheLoftTheRaceAndTheTotalOnTheLastPage)
     ASSERT_EQ(form.pageCount(), 2);
     const QString pdf = dir.filePath(QStringLiteral("anmeld.pdf"));
     QString error;
-    ASSERT_TRUE(form.writePdf(pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(saveReportPdf(form, pdf, &error)) << error.toStdString();
 
     const double total =
         session.memberDb.scalar(QStringLiteral("SELECT sum(S + \"Beløb\") FROM Q_Regnskab WHERE Uge = 30")).toDouble();
@@ -213,6 +216,53 @@ TEST_F(ReportEngineTest, ThePdfShowsTheLoftTheRaceAndTheTotalOnTheLastPage)
     EXPECT_TRUE(second.contains(QStringLiteral("400-20-0030")));
     EXPECT_TRUE(second.contains(money)) << money.toStdString() << "\n" << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("Side 2 af 2")));
+}
+
+// A PDF saved over a good one onto a drive that fills up or fails part-way,
+// up to the writer's very last byte: the good one stays, no work file is
+// left, and the user is told why. With room, the new one replaces it whole.
+TEST_F(ReportEngineTest, APdfIsSavedWholeOrTheOldOneStays)
+{
+    raceWithEntries(30);
+    const rpt::ReportDocument form = load(week30(Kind::Korrektionsskema));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"anmeld.pdf"_s);
+    QString error;
+    ASSERT_TRUE(saveReportPdf(form, pdf, &error)) << error.toStdString();
+    const QByteArray good = contentOf(pdf);
+    ASSERT_TRUE(good.trimmed().endsWith("%%EOF"));
+    const qint64 size = good.size();
+
+    const QString full = u"Disken er fuld. Filen %1 kunne ikke skrives færdig."_s.arg(pdf);
+    const struct {
+        const char *why;
+        qint64 room;
+        int code;
+        QString message;
+    } cases[] = {
+        {"no room at all", 0, ENOSPC, full},
+        {"room for half", size / 2, ENOSPC, full},
+        {"all but the last byte", size - 1, ENOSPC, full},
+        {"a quota that runs out", size - 100, EDQUOT, full},
+        {"a failing drive", size / 3, EIO, u"Filen %1 kunne ikke skrives. (Input/output error)"_s.arg(pdf)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        FillingMedium medium(c.room, c.code);
+        error.clear();
+        EXPECT_FALSE(saveReportPdf(form, pdf, &error, &medium));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(contentOf(pdf), good);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"anmeld.pdf"_s});
+    }
+
+    const rpt::ReportDocument journal = load(week30(Kind::Kapflyvningsjournal));
+    FillingMedium roomy(4 * size);
+    ASSERT_TRUE(saveReportPdf(journal, pdf, &error, &roomy)) << error.toStdString();
+    const QByteArray written = contentOf(pdf);
+    EXPECT_NE(written, good);
+    EXPECT_TRUE(written.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"anmeld.pdf"_s});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell/Session.h"
 #include "shell/ui/MainWindow.h"
 #include "support/ScriptedMessages.h"
+#include "tests/support/FileFixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,6 +40,7 @@ private slots:
     void eachPreviewIsAWindowOfItsOwn();
     void theMenuAlwaysOpensAFreshCentredWindow();
     void withoutPrinterTheReportCanBeSavedAsPdf();
+    void aPdfThatDoesNotFitLeavesTheOldOne();
     void printsThroughThePrintService();
 
 private:
@@ -172,13 +174,48 @@ void ReportWindowsTest::withoutPrinterTheReportCanBeSavedAsPdf()
 {
     m_seams.hasPrinter = [] { return false; };
     m_child = OpenPrintWindow(*m_main, m_seams);
+    auto *print = m_child->findChild<QPushButton *>(u"cmdPrint"_s);
+
+    // No to the question: nothing is written, the stored query neither.
+    const QString before = m_session->memberDb.storedQuerySql(u"Q_Anmeld"_s).value_or(QString());
+    m_messages.addAnswer(Messages::No);
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(m_messages.shown().size(), 1);
+    QVERIFY(!QFile::exists(m_pdfChosen));
+    QCOMPARE(m_session->memberDb.storedQuerySql(u"Q_Anmeld"_s).value_or(QString()), before);
+
+    m_messages.clear();
     m_messages.addAnswer(Messages::Yes);
-    QTest::mouseClick(m_child->findChild<QPushButton *>(u"cmdPrint"_s), Qt::LeftButton);
+    QTest::mouseClick(print, Qt::LeftButton);
     QCOMPARE(m_messages.shown().size(), 1);
     QCOMPARE(m_messages.shown()[0].icon, Messages::Icon::Question);
     QFile pdf(m_pdfChosen);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+// "Gem som PDF" onto a drive that fills up before the end: the PDF saved
+// before stays as it was, and the user is told that the disk is full.
+void ReportWindowsTest::aPdfThatDoesNotFitLeavesTheOldOne()
+{
+    QFile old(m_pdfChosen);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    const QByteArray good = "%PDF-1.4\n% saved last week\n%%EOF\n";
+    old.write(good);
+    old.close();
+    FillingMedium drive(2000);
+    m_seams.pdfMedium = &drive;
+    m_child = OpenPrintWindow(*m_main, m_seams);
+    ReportForm *viewer = printWindow()->preview();
+    QVERIFY(viewer);
+    viewer->findChild<QAction *>(u"cmdGemPdf"_s)->trigger();
+
+    QCOMPARE(m_messages.shown().size(), 1);
+    QCOMPARE(m_messages.shown()[0].title, u"Fejl"_s);
+    QCOMPARE(m_messages.shown()[0].text, u"Disken er fuld. Filen %1 kunne ikke skrives færdig."_s.arg(m_pdfChosen));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), good);
+    QCOMPARE(QDir(m_dir->path()).entryList({u"rapport.pdf*"_s}, QDir::Files), QStringList{u"rapport.pdf"_s});
 }
 
 // Where the print service's PDF printer puts its files.

@@ -89,7 +89,9 @@ TEST(WorkFile, AFileNotCommittedLeavesNothingBehind)
     WorkFile intoMissingFolder(dir.filePath(QStringLiteral("missing/out.txt")));
     EXPECT_FALSE(intoMissingFolder.open());
     EXPECT_FALSE(intoMissingFolder.commit());
-    EXPECT_FALSE(intoMissingFolder.error().isEmpty());
+    EXPECT_EQ(intoMissingFolder.error(), QStringLiteral("Mappen %1 findes ikke, så filen %2 kan ikke skrives.")
+                                             .arg(dir.filePath(QStringLiteral("missing")),
+                                                  dir.filePath(QStringLiteral("missing/out.txt"))));
 }
 
 TEST(WorkFile, ItsDeviceReportsAFailedWriteToItsWriter)
