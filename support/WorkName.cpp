@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>

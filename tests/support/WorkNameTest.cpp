@@ -12,6 +12,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace devires;
 
 namespace {
@@ -106,4 +114,46 @@ TEST(WorkName, AClaimEndsWithItsFileAndLeavesNoLockBehind)
         EXPECT_TRUE(QFile::exists(moved.path()));
     }
     EXPECT_EQ(namesIn(dir.path()), QStringList{QFileInfo(kept).fileName()});
+}
+
+// A second process takes its lock and makes a work file, as a run of the
+// program does, and is then killed: while it lives its file stays, once it
+// is gone the clean-up removes the file and the lock file it left.
+TEST(WorkName, AKilledRunsFileGoesOnlyOnceItIsGone)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Plain system calls only in the child.
+        char lock[4096], work[4096];
+        std::snprintf(lock, sizeof lock, "%s/.devires-%d.lock", folder.constData(), int(::getpid()));
+        std::snprintf(work, sizeof work, "%s/tempdata-%d-1.mdb", folder.constData(), int(::getpid()));
+        const int l = ::open(lock, O_RDWR | O_CREAT, 0644);
+        const int w = ::open(work, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (l < 0 || w < 0 || ::flock(l, LOCK_SH) != 0)
+            ::_exit(1);
+        (void)::write(ready[1], "r", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the second run took its lock";
+    ::close(ready[0]);
+    const QString work = dir.filePath(QStringLiteral("tempdata-%1-1.mdb").arg(child));
+    const QString lock = dir.filePath(QStringLiteral(".devires-%1.lock").arg(child));
+
+    removeLeftoverWorkFiles(dir.path(), QStringLiteral("tempdata-*.mdb"));
+    EXPECT_TRUE(QFile::exists(work)) << "the run is alive";
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    removeLeftoverWorkFiles(dir.path(), QStringLiteral("tempdata-*.mdb"));
+    EXPECT_FALSE(QFile::exists(work)) << "the run was killed";
+    EXPECT_FALSE(QFile::exists(lock));
 }
