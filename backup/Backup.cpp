@@ -4,6 +4,7 @@
 #include "support/Medium.h"
 #include "database/Database.h"
 #include "database/ExclusiveHold.h"
+#include "database/FileHeader.h"
 #include "database/MemberFiles.h"
 #include "database/Repair.h"
 #include "shell/DatabaseMaintenance.h"
@@ -14,6 +15,7 @@
 #include "support/FileNames.h"
 #include "support/FileReplace.h"
 #include "support/Messages.h"
+#include "support/WorkName.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +78,7 @@ private:
 bool writeNewFile(SetSource &source, Medium &medium, const QString &beside, QString *error)
 {
     QFile file(beside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(beside), file.errorString());
         return false;
     }
@@ -88,8 +90,8 @@ bool writeNewFile(SetSource &source, Medium &medium, const QString &beside, QStr
         if (!source.read(done, piece, n)) {
             *error = QStringLiteral("Databasen kunne ikke læses.");
             ok = false;
-        } else if (writeAll(medium, file, piece, n, &why) != WriteError::None) {
-            *error = QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(QDir::toNativeSeparators(beside), why);
+        } else if (const WriteError failed = writeAll(medium, file, piece, n, &why); failed != WriteError::None) {
+            *error = writeFailureText(beside, failed, why);
             ok = false;
         }
         done += n;
@@ -99,14 +101,6 @@ bool writeNewFile(SetSource &source, Medium &medium, const QString &beside, QStr
     if (!ok)
         QFile::remove(beside);
     return ok;
-}
-
-quint32 bigEndian(const unsigned char *p, int bytes)
-{
-    quint32 v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | p[i];
-    return v;
 }
 
 } // namespace
@@ -120,6 +114,9 @@ Outcome BackupRun::run(const QString &destination)
     m_report.folder = place.local;
     // One date part for every volume of the run.
     const QDate date = Clock::today();
+    // Volumes that runs cut short left unfinished beside the set.
+    if (!place.diskette && place.isReady())
+        removeLeftoverWorkFiles(place.local, QStringLiteral("BKUP????.*-*.ny"));
 
     m_session.memberDb.close();
     const Outcome outcome = [&] {
@@ -186,18 +183,12 @@ Outcome RestoreRun::checkFile(const QString &path, const QString &failedText)
     if (!file.open(QIODevice::ReadOnly))
         return refused(QStringLiteral("Filen %1 kan ikke læses.").arg(QDir::toNativeSeparators(path)));
     const qint64 size = file.size();
-    const QByteArray header = file.read(100);
+    const std::optional<FileHeader> header = FileHeader::parse(file.read(FileHeader::Size));
     file.close();
-    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3", 16)))
+    if (!header)
         return refused(foreign);
     // A set that lacks a volume is shorter than its header says.
-    const auto *h = reinterpret_cast<const unsigned char *>(header.constData());
-    qint64 pageSize = bigEndian(h + 16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    const quint32 pages = bigEndian(h + 28, 4);
-    const bool pagesValid = pages > 0 && bigEndian(h + 24, 4) == bigEndian(h + 92, 4);
-    if (pageSize < 512 || size % pageSize != 0 || (pagesValid && qint64(pages) * pageSize != size))
+    if (size % header->pageSize != 0 || (header->length > 0 && header->length != size))
         return refused(QStringLiteral("Backup-sættet er ufuldstændigt."));
 
     Database db;
@@ -225,11 +216,12 @@ Outcome RestoreRun::run(const QString &folder)
         return Outcome::refused(QString());
 
     BusyScope busy;
-    const QString staging = MemberFiles::newWorkPath(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
-    QFile file(staging);
+    // Claimed until the run ends: a repair or backup meanwhile leaves it be.
+    const WorkName staging(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    QFile file(staging.path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return Outcome::failed(ReadFailed, QStringLiteral("Filen %1 kunne ikke oprettes. (%2) %3")
-                                               .arg(QDir::toNativeSeparators(staging), file.errorString(), Unchanged));
+                                               .arg(QDir::toNativeSeparators(staging.path()), file.errorString(), Unchanged));
     SetReader reader(m_messages, m_medium);
     // Flushed when it is renamed into place; its pages stay in memory for the check.
     const SetReader::End end = reader.read(place, file);
@@ -239,12 +231,11 @@ Outcome RestoreRun::run(const QString &folder)
     m_report.written = reader.written();
     m_report.volumes = reader.volumes();
     if (end != SetReader::End::Complete) {
-        QFile::remove(staging);
         if (end == SetReader::End::Stopped)
             return Outcome::refused(QString());
         return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
     }
-    return install(staging, QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
+    return install(staging.path(), QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
 }
 
 Outcome RestoreRun::putBackPrevious()
@@ -269,11 +260,11 @@ Outcome RestoreRun::putBack(const KeptDatabase &which)
 
     BusyScope busy;
     // The kept copy is replaced by the database it puts back: work on a copy.
-    const QString staging = MemberFiles::newWorkPath(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    const WorkName staging(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
     QString error;
-    if (!copyFileAsNew(kept, staging, &error))
+    if (!copyFileAsNew(kept, staging.path(), &error))
         return Outcome::failed(m_failed, error + QLatin1Char(' ') + Unchanged);
-    return install(staging, which.done, which.doneIcon);
+    return install(staging.path(), which.done, which.doneIcon);
 }
 
 Outcome RestoreRun::install(const QString &staging, const QString &doneText, Messages::Icon doneIcon)

@@ -1,10 +1,10 @@
 #include "backup/BackupSet.h"
 
-#include "support/Medium.h"
-#include "database/MemberFiles.h"
+#include "database/FileHeader.h"
 #include "support/AppFolder.h"
-#include "support/FileReplace.h"
+#include "support/Medium.h"
 #include "support/Messages.h"
+#include "support/WorkFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,24 @@ Messages::Button insertDiskette(Messages &messages, const QString &title, const 
                           Messages::Ok});
 }
 
+// Opens a new file under the name: whatever is there already, a link
+// included, is removed first and never written through.
+bool createNew(QFile &file, QIODevice::OpenMode mode)
+{
+    QFile::remove(file.fileName());
+    return file.open(mode | QIODevice::NewOnly);
+}
+
+const QString SourceUnreadable = QStringLiteral("Databasen kunne ikke læses.");
+
 } // namespace
+
+SetWriter::SetWriter(Messages &messages, Medium &medium) : m_messages(messages), m_medium(medium) {}
+
+SetWriter::~SetWriter()
+{
+    discardStaged();
+}
 
 bool SetWriter::askRetry()
 {
@@ -119,7 +136,7 @@ SetWriter::Copy SetWriter::copyVolume(SetSource &source, QFile &volume, qint64 &
     while (position < end) {
         const qint64 length = std::min<qint64>(BackupSet::PieceSize, end - position);
         if (!source.read(position, piece.data(), length)) {
-            m_error = QStringLiteral("Databasen kunne ikke læses.");
+            m_error = SourceUnreadable;
             return Copy::SourceFailed;
         }
         QString why;
@@ -207,6 +224,8 @@ SetWriter::End SetWriter::write(SetSource &source, const SetPlace &place, const 
     m_clearedNames.clear();
     m_createdNames.clear();
     m_oneDiskette = place.diskette && !m_messages.canChangeDiskettes();
+    if (!place.diskette)
+        return writeFolder(source, place, date);
     const End end = writeVolumes(source, place, date);
     if (!m_oneDiskette)
         return end;
@@ -228,7 +247,7 @@ SetWriter::End SetWriter::writeVolumes(SetSource &source, const SetPlace &place,
     m_error.clear();
     const qint64 end = source.size();
     if (end <= 0) {
-        m_error = QStringLiteral("Databasen kunne ikke læses.");
+        m_error = SourceUnreadable;
         return End::Failed;
     }
     const QString base = BackupSet::baseName(date);
@@ -238,22 +257,20 @@ SetWriter::End SetWriter::writeVolumes(SetSource &source, const SetPlace &place,
     while (position < end) {
         const qint64 start = position;
         ++number;
-        if (place.diskette) {
-            const Check check = clearDiskette(place, number);
-            if (check == Check::Stop)
-                return End::Stopped;
-            if (check == Check::Failed)
-                return End::Failed;
-        }
+        const Check check = clearDiskette(place, number);
+        if (check == Check::Stop)
+            return End::Stopped;
+        if (check == Check::Failed)
+            return End::Failed;
         const QString name = BackupSet::volumeName(base, number);
         const QString path = place.path(name);
         Copy copied = Copy::Failed;
         QFile markerFile(marker);
         QFile volume(path);
         m_createdNames << BackupSet::Marker << name;
-        if (place.isReady() && markerFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (place.isReady() && createNew(markerFile, QIODevice::WriteOnly)) {
             markerFile.close();
-            if (volume.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            if (createNew(volume, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
                 copied = copyVolume(source, volume, position, end);
                 if (copied != Copy::Failed && !flushToMedium(volume))
                     copied = Copy::Failed;
@@ -291,55 +308,106 @@ SetWriter::End SetWriter::writeVolumes(SetSource &source, const SetPlace &place,
     return End::Complete;
 }
 
+SetWriter::End SetWriter::writeFolder(SetSource &source, const SetPlace &place, const QDate &date)
+{
+    m_volumes.clear();
+    for (;;) {
+        if (stage(source, place, date) && commitStaged())
+            return End::Complete;
+        switch (m_stageFailure) {
+        case Copy::SourceFailed:
+            return End::Failed;
+        case Copy::Full:
+            // No other diskette to put in: the set is not written.
+            m_error += QStringLiteral(" Backup-sættet er ikke gemt; mappen %1 er som før.").arg(place.text.chopped(1));
+            return End::Failed;
+        case Copy::Written:
+        case Copy::Failed:
+            if (!askRetry())
+                return End::Stopped;
+            break;
+        }
+    }
+}
+
 bool SetWriter::stage(SetSource &source, const SetPlace &place, const QDate &date)
 {
     discardStaged();
+    m_error.clear();
+    m_stageFailure = Copy::Failed;
     const qint64 end = source.size();
-    if (place.diskette || place.local.isEmpty() || end <= 0 || !QFileInfo(place.local).isDir())
-        return false;
-    const QString name = BackupSet::volumeName(BackupSet::baseName(date), 1);
-    // A name of this run's own: another program writing a set into the same
-    // folder never writes into it.
-    const QString staged = MemberFiles::newWorkPath(place.local, name, QStringLiteral("ny"));
-    QFile volume(staged);
-    if (!volume.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return false;
-    qint64 position = 0;
-    bool ok = copyVolume(source, volume, position, end) == Copy::Written && flushToMedium(volume);
-    volume.close();
-    ok = ok && readBack(source, staged, 0, end);
-    if (!ok) {
-        QFile::remove(staged);
+    if (place.diskette || !place.isReady() || !QFileInfo(place.local).isDir()) {
+        m_error = place.notReadyText();
         return false;
     }
-    m_staged = staged;
-    m_stagedName = name;
-    m_stagedFolder = place.local;
+    if (end <= 0) {
+        m_error = SourceUnreadable;
+        m_stageFailure = Copy::SourceFailed;
+        return false;
+    }
+    auto volume = std::make_unique<WorkFile>(place.path(BackupSet::volumeName(BackupSet::baseName(date), 1)), &m_medium);
+    if (!volume->open()) {
+        m_error = volume->error();
+        return false;
+    }
+    Piece piece;
+    for (qint64 position = 0; position < end;) {
+        const qint64 n = std::min<qint64>(BackupSet::PieceSize, end - position);
+        if (!source.read(position, piece.data(), n)) {
+            m_error = SourceUnreadable;
+            m_stageFailure = Copy::SourceFailed;
+            return false;
+        }
+        if (!volume->write(piece.data(), n)) {
+            m_error = volume->error();
+            m_stageFailure = volume->full() ? Copy::Full : Copy::Failed;
+            return false;
+        }
+        position += n;
+    }
+    if (!volume->flush()) {
+        m_error = volume->error();
+        return false;
+    }
+    if (!readBack(source, volume->path(), 0, end)) {
+        m_error = QStringLiteral("Filen %1 kunne ikke læses igen, som den blev skrevet.")
+                      .arg(QDir::toNativeSeparators(volume->target()));
+        return false;
+    }
+    m_staged = std::move(volume);
+    m_stageFailure = Copy::Written;
     return true;
 }
 
 bool SetWriter::commitStaged()
 {
     m_volumes.clear();
-    m_error.clear();
-    if (m_staged.isEmpty())
+    if (!m_staged)
         return false;
-    // A marker left by a run cut short would announce a volume that never comes.
-    QFile::remove(m_stagedFolder + BackupSet::Marker);
-    if (!replaceFile(m_staged, m_stagedFolder + m_stagedName, &m_error)) {
-        discardStaged();
+    const QFileInfo first(m_staged->target());
+    if (!m_staged->commit()) {
+        m_error = m_staged->error();
+        m_stageFailure = Copy::Failed;
+        m_staged.reset();
         return false;
     }
-    m_staged.clear();
-    m_volumes << m_stagedName;
+    m_staged.reset();
+    // A marker or further volumes of an earlier set of that day would be
+    // read with the new first volume.
+    const QString folder = first.absolutePath();
+    QStringList earlier = AppFolder::matching(folder, BackupSet::Marker);
+    earlier += AppFolder::matching(folder, first.completeBaseName() + QStringLiteral(".???"));
+    for (const QString &path : std::as_const(earlier)) {
+        if (QFileInfo(path).fileName() != first.fileName())
+            QFile::remove(path);
+    }
+    m_volumes << first.fileName();
     return true;
 }
 
 void SetWriter::discardStaged()
 {
-    if (!m_staged.isEmpty())
-        QFile::remove(m_staged);
-    m_staged.clear();
+    m_staged.reset();
 }
 
 bool SetReader::findSet(const SetPlace &place)
@@ -366,13 +434,37 @@ bool SetReader::findSet(const SetPlace &place)
     return true;
 }
 
-bool SetReader::appendVolume(const QString &path, QFile &staging)
+bool SetReader::fitsTheSet(QFile &volume, bool first, bool last)
 {
-    QFile volume(path);
-    if (!volume.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Filen %1 kunne ikke læses. (%2)").arg(QDir::toNativeSeparators(path), volume.errorString());
+    const auto refuse = [&](const QString &text) {
+        m_error = text;
         return false;
+    };
+    if (m_anyBytes)
+        return true;
+    if (first) {
+        const std::optional<FileHeader> header = FileHeader::parse(volume.read(FileHeader::Size));
+        if (!volume.seek(0))
+            return refuse(QStringLiteral("Filen %1 kunne ikke læses. (%2)")
+                              .arg(QDir::toNativeSeparators(volume.fileName()), volume.errorString()));
+        if (!header)
+            return refuse(QStringLiteral("Backup-filen er ikke en database fra dette program."));
+        // Every set this program writes is of a file whose header gives its length.
+        if (header->length == 0)
+            return refuse(QStringLiteral("Backup-filen er beskadiget."));
+        m_length = header->length;
     }
+    const qint64 after = m_copied + volume.size();
+    if (after > m_length)
+        return refuse(QStringLiteral("Backup-sættet er større end den database, det skal indeholde."));
+    if (last && after < m_length)
+        return refuse(QStringLiteral("Backup-sættet er ufuldstændigt."));
+    return true;
+}
+
+bool SetReader::appendVolume(QFile &volume, QFile &staging)
+{
+    const QString path = volume.fileName();
     const qint64 length = volume.size();
     Piece piece;
     for (qint64 done = 0; done < length;) {
@@ -382,12 +474,13 @@ bool SetReader::appendVolume(const QString &path, QFile &staging)
             return false;
         }
         QString why;
-        if (writeAll(m_medium, staging, piece.data(), n, &why) != WriteError::None) {
-            m_error = QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(QDir::toNativeSeparators(staging.fileName()), why);
+        if (const WriteError failed = writeAll(m_medium, staging, piece.data(), n, &why); failed != WriteError::None) {
+            m_error = writeFailureText(staging.fileName(), failed, why);
             return false;
         }
         done += n;
     }
+    m_copied += length;
     return true;
 }
 
@@ -397,6 +490,8 @@ SetReader::End SetReader::read(const SetPlace &place, QFile &staging)
     m_written = {};
     m_volumes.clear();
     m_error.clear();
+    m_length = 0;
+    m_copied = 0;
     int number = 0;
     for (;;) {
         if (m_base.isEmpty() && !findSet(place))
@@ -405,8 +500,8 @@ SetReader::End SetReader::read(const SetPlace &place, QFile &staging)
         QString path;
         if (!m_base.isEmpty() && place.isReady())
             path = AppFolder::filePath(place.local, BackupSet::volumeName(m_base, number));
-        QFile probe(path);
-        if (path.isEmpty() || !QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) {
+        QFile volume(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !volume.open(QIODevice::ReadOnly)) {
             if (m_messages.askYesNo(QStringLiteral("Fejl"),
                                     QStringLiteral("Ingen backupfil fundet på diskette %1. Vil du prøve med en anden diskette.")
                                         .arg(number))) {
@@ -415,9 +510,8 @@ SetReader::End SetReader::read(const SetPlace &place, QFile &staging)
             }
             return End::Stopped;
         }
-        probe.close();
         const bool more = QFileInfo(AppFolder::filePath(place.local, BackupSet::Marker)).isFile();
-        if (!appendVolume(path, staging))
+        if (!fitsTheSet(volume, number == 1, !more) || !appendVolume(volume, staging))
             return End::Failed;
         m_volumes << QFileInfo(path).fileName();
         if (!more)

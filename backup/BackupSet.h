@@ -7,12 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 class QFile;
 
 namespace devires {
 
 class Medium;
 class Messages;
+class WorkFile;
 
 // A backup set: the database file cut into volume files "BKUP<mmdd>.<nnn>"
 // (raw consecutive slices, cut at multiples of 4096 bytes), and the empty
@@ -53,18 +57,21 @@ public:
     virtual bool read(qint64 offset, char *data, qint64 length) = 0;
 };
 
-// Writes one set, volume after volume, asking for diskettes as the medium
-// fills up. Every question goes through the messages.
+// Writes one set. Onto diskettes volume after volume, asking for the next
+// diskette as one fills up. Into a folder as one volume, written beside under
+// a work name and put in place only once it is whole and read back: until
+// then the folder's earlier set stays as it was, and a set that fails leaves
+// nothing. Every question goes through the messages.
 class SetWriter {
 public:
     enum class End {
         Complete,  // every volume written and read back; the last has no marker
-        Stopped,   // the user ended it at a question; the volumes so far stay
+        Stopped,   // the user ended it at a question; on diskettes the volumes so far stay
         Failed,    // an error that ends the run: error() says which
     };
 
-    SetWriter(Messages &messages, Medium &medium) : m_messages(messages), m_medium(medium) {}
-    ~SetWriter() { discardStaged(); }
+    SetWriter(Messages &messages, Medium &medium);
+    ~SetWriter();
     SetWriter(const SetWriter &) = delete;
     SetWriter &operator=(const SetWriter &) = delete;
 
@@ -75,16 +82,23 @@ public:
     // held until the set is complete, a set that needs a second diskette is
     // not written (Failed, saying so), and any end but Complete leaves the
     // diskette as it was before the run.
+    //
+    // A folder asks whether to try again after a failed write, as a diskette
+    // does; a folder without room for the set ends the run (Failed, "Disken
+    // er fuld. …").
     End write(SetSource &source, const SetPlace &place, const QDate &date);
 
     // A set written ahead, before it is known to be good. For a folder only:
-    // the whole source as one volume under a name that no restore reads,
-    // written and read back without a question. False, leaving nothing, when
-    // that is not so (a diskette, a full or failing folder). Only reads the
-    // source and the medium, so it may run on a thread of its own.
+    // the whole source as one volume under a work name that no restore
+    // reads, written and read back without a question. False, leaving
+    // nothing, with error(), when that is not so (a diskette, a full or
+    // failing folder). Only reads the source and the medium, so it may run on
+    // a thread of its own.
     bool stage(SetSource &source, const SetPlace &place, const QDate &date);
-    // Puts the staged volume in place: the set is then complete and
-    // volumes() names it. False, removing it, when that fails.
+    // Puts the staged volume in place of the folder's set of that day, and
+    // takes away what of an earlier set would be read with it (the marker,
+    // further volumes of that day): the set is then complete and volumes()
+    // names it. False, removing it, when that fails.
     bool commitStaged();
     // Removes the staged volume, if any.
     void discardStaged();
@@ -96,6 +110,7 @@ public:
 private:
     enum class Check { Empty, Stop, Failed };
     enum class Copy { Written, Full, Failed, SourceFailed };
+    End writeFolder(SetSource &source, const SetPlace &place, const QDate &date);
     End writeVolumes(SetSource &source, const SetPlace &place, const QDate &date);
     Check clearDiskette(const SetPlace &place, int number);
     // Removes a file from the diskette; on the one diskette, keeps it first.
@@ -110,9 +125,8 @@ private:
     Medium &m_medium;
     QStringList m_volumes;
     QString m_error;
-    QString m_staged;       // the volume written ahead, under its own name
-    QString m_stagedName;   // its name once in place
-    QString m_stagedFolder;
+    std::unique_ptr<WorkFile> m_staged; // the volume written ahead, under its work name
+    Copy m_stageFailure = Copy::Written;  // why the last stage() failed
     bool m_oneDiskette = false; // of the run under way
     QString m_cleared;          // where the files cleared from the one diskette are held
     QStringList m_clearedNames;
@@ -122,7 +136,10 @@ private:
 // Reads a set back, volume after volume in number order, into a staging
 // file, asking for the next diskette while the marker says more follow.
 // Never mixes sets: once the first volume is found, only volumes of its base
-// name are taken.
+// name are taken. Nothing is copied before the first volume's header was
+// read: it must be a database header that gives the database's length, and
+// no volume is copied that would take the set past that length, or end it
+// short of it.
 class SetReader {
 public:
     enum class End {
@@ -135,6 +152,9 @@ public:
 
     // `staging` is open for writing, unbuffered.
     End read(const SetPlace &place, QFile &staging);
+    // For sets cut from bytes of any kind: no header is read and no length
+    // checked.
+    void takeAnyBytes() { m_anyBytes = true; }
 
     // The set that was read: its base name, the file date of its first
     // volume and the volume files taken.
@@ -145,10 +165,16 @@ public:
 
 private:
     bool findSet(const SetPlace &place);
-    bool appendVolume(const QString &path, QFile &staging);
+    // Whether the volume may be copied as the next one (the last when
+    // `last`): its header read when it is the first.
+    bool fitsTheSet(QFile &volume, bool first, bool last);
+    bool appendVolume(QFile &volume, QFile &staging);
 
     Messages &m_messages;
     Medium &m_medium;
+    bool m_anyBytes = false;
+    qint64 m_length = 0; // of the database, as the first volume's header gives it
+    qint64 m_copied = 0;
     QString m_base;
     QDateTime m_written;
     QStringList m_volumes;

@@ -4,13 +4,12 @@
 #include "database/Schema.h"
 #include "support/AppFolder.h"
 #include "support/Clock.h"
+#include "support/WorkName.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 
 namespace devires::MemberFiles {
 
@@ -63,29 +62,19 @@ QString foreignFileText(const QString &fileName)
 
 QString newWorkPath(const QString &folder, const QString &base, const QString &suffix)
 {
-    static std::atomic<int> counter{0};
-    const QString dir = AppFolder::withSlash(folder);
-    for (;;) {
-        const QString path = dir
-            + QStringLiteral("%1-%2-%3.%4").arg(base).arg(QCoreApplication::applicationPid()).arg(++counter).arg(suffix);
-        // A journal left beside a name would be played into a new file of
-        // that name on its first read: such a name is passed over.
-        if (!QFile::exists(path) && !QFile::exists(path + QStringLiteral("-journal")))
-            return path;
-    }
+    WorkName name(folder, base, suffix);
+    const QString path = name.path();
+    name.keep();
+    return path;
 }
 
 void removeLeftoverWorkFiles(const QString &folder, const QString &base, const QString &suffix)
 {
-    QStringList found = AppFolder::matching(folder, QStringLiteral("%1-*.%2").arg(base, suffix));
-    found += AppFolder::matching(folder, QStringLiteral("%1.%2").arg(base, suffix));
-    for (const QString &path : found) {
+    devires::removeLeftoverWorkFiles(folder, QStringLiteral("%1-*.%2").arg(base, suffix));
+    for (const QString &path : AppFolder::matching(folder, QStringLiteral("%1.%2").arg(base, suffix))) {
         QFile::remove(path + QStringLiteral("-journal"));
         QFile::remove(path);
     }
-    // A journal whose file went without it.
-    for (const QString &path : AppFolder::matching(folder, QStringLiteral("%1-*.%2-journal").arg(base, suffix)))
-        QFile::remove(path);
 }
 
 QString keptName(const QString &memberPath, const QString &tag)

@@ -26,11 +26,13 @@ Outcome checkTemplate(const QString &templatePath);
 // that it is untouched and what to do.
 QString foreignFileText(const QString &fileName);
 
-// A new work file in the folder, "<base>-<n>.<suffix>", that no other run
-// uses and that has no journal beside it; and the removal of those that runs cut short left behind (only call
-// it while the member database is held exclusively, when no other run can be
-// working on one). Also removes "<base>.<suffix>" of older versions.
+// A new name for a work file in the folder, "<base>-<pid>-<n>.<suffix>", that
+// no other run uses and that has no journal beside it. Nothing claims it:
+// a work file that the clean-up must leave alone while it is used takes a
+// WorkName instead.
 QString newWorkPath(const QString &folder, const QString &base, const QString &suffix);
+// Removes the work files "<base>-*.<suffix>" whose run is gone (see
+// WorkName), and "<base>.<suffix>" of older versions.
 void removeLeftoverWorkFiles(const QString &folder, const QString &base, const QString &suffix);
 
 // "<folder>/medldata-<tag>-<yyyyMMdd>-<HHmmss>.mdb" from the clock, with a

@@ -9,6 +9,7 @@
 #include "support/AppFolder.h"
 #include "support/FileReplace.h"
 #include "support/Messages.h"
+#include "support/WorkName.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,10 +163,11 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
         return finish(offerToPutAside(paths, &hold, messages, report));
 
     MemberFiles::removeLeftoverWorkFiles(appFolder, FileNames::RepairWork, WorkSuffix);
-    QString workPath = MemberFiles::newWorkPath(appFolder, FileNames::RepairWork, WorkSuffix);
+    // Claimed for as long as the run may use it: another run's clean-up
+    // leaves it alone meanwhile.
+    WorkName work(appFolder, FileNames::RepairWork, WorkSuffix);
     const auto failed = [&](const QString &error) {
-        QFile::remove(workPath);
-        QFile::remove(workPath + QStringLiteral("-journal"));
+        work.release();
         return finish(Outcome::failed(FailureText, error));
     };
 
@@ -176,9 +178,9 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
     // so they run side by side; the copy is thrown away when the check fails.
     bool compacted = false;
     std::thread compaction([&] {
-        compacted = compactInto(db, workPath, &error);
+        compacted = compactInto(db, work.path(), &error);
         if (compacted && whileChecking)
-            whileChecking(workPath);
+            whileChecking(work.path());
     });
     const bool checked = db.integrityCheck();
     compaction.join();
@@ -193,15 +195,14 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
     if (checked) {
         report.compacted = true;
     } else {
-        QFile::remove(workPath);
         // A new name: a journal that the compaction could not remove stays
         // beside the old one.
-        workPath = MemberFiles::newWorkPath(appFolder, FileNames::RepairWork, WorkSuffix);
+        work = WorkName(appFolder, FileNames::RepairWork, WorkSuffix);
         if (Outcome check = MemberFiles::checkTemplate(paths.templateFile); !check.ok()) {
             check.text = FailureText + QLatin1Char(' ') + check.text;
             return finish(check);
         }
-        if (!salvageInto(db, paths, workPath, report, &error))
+        if (!salvageInto(db, paths, work.path(), report, &error))
             return failed(error);
         report.salvaged = true;
         report.keptCopy = MemberFiles::keptName(paths.member, FileNames::DamagedTag);
@@ -209,12 +210,13 @@ Outcome RepairDatabase(const QString &appFolder, Messages &messages, RepairRepor
             return failed(QStringLiteral("Den beskadigede database kunne ikke gemmes som %1. (%2)")
                               .arg(QDir::toNativeSeparators(report.keptCopy), error));
     }
-    if (!hold.replaceWith(workPath, &error)) {
+    if (!hold.replaceWith(work.path(), &error)) {
         // The original is still in place: the copy of it goes.
         if (report.salvaged)
             QFile::remove(report.keptCopy);
         return failed(error);
     }
+    work.keep();
     if (report.salvaged)
         return finish(Outcome::done(salvageNote(report), Messages::Icon::Exclamation));
     return finish(Outcome::done());

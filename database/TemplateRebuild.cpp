@@ -9,6 +9,7 @@
 #include "database/SqlText.h"
 #include "support/AppFolder.h"
 #include "support/FileReplace.h"
+#include "support/WorkName.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,14 +121,12 @@ Outcome UpgradeByTemplate(const QString &appFolder, Messages &)
         return Outcome::refused(MemberFiles::foreignFileText(FileNames::MemberDb));
 
     MemberFiles::removeLeftoverWorkFiles(appFolder, FileNames::RebuildWork, QStringLiteral("MDB"));
-    const QString workPath = MemberFiles::newWorkPath(appFolder, FileNames::RebuildWork, QStringLiteral("MDB"));
+    WorkName work(appFolder, FileNames::RebuildWork, QStringLiteral("MDB"));
     QString error;
-    if (!copyFileOver(templatePath, workPath, &error) || !fillWorkFile(hold.db(), workPath, &error)
-        || !hold.replaceWith(workPath, &error)) {
-        QFile::remove(workPath);
-        QFile::remove(workPath + QStringLiteral("-journal"));
+    if (!copyFileOver(templatePath, work.path(), &error) || !fillWorkFile(hold.db(), work.path(), &error)
+        || !hold.replaceWith(work.path(), &error))
         return Outcome::failed(FailureText, error);
-    }
+    work.keep();
     return Outcome::done(QStringLiteral("Opgradering færdig."), Messages::Icon::Exclamation);
 }
 

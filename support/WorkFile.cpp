@@ -2,23 +2,15 @@
 
 #include "support/FileReplace.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace devires {
 
 namespace {
-
-QString workPathFor(const QString &target)
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("%1-%2-%3.ny").arg(target).arg(QCoreApplication::applicationPid()).arg(++counter);
-}
 
 DiskMedium &disk()
 {
@@ -58,13 +50,18 @@ bool WorkFile::open()
 {
     // Exclusive creation never follows a link and never opens a file that
     // another run made: a name that is taken is passed over.
+    const QFileInfo target(m_target);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        m_file.setFileName(workPathFor(m_target));
+        m_name = WorkName(target.path(), target.fileName(), QStringLiteral("ny"));
+        m_file.setFileName(m_name.path());
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             m_path = m_file.fileName();
             return true;
         }
-        if (!QFileInfo(m_file.fileName()).exists() && !QFileInfo(m_file.fileName()).isSymLink())
+        // Taken since it was named: never opened, never removed.
+        const bool taken = QFileInfo(m_file.fileName()).exists() || QFileInfo(m_file.fileName()).isSymLink();
+        m_name.keep();
+        if (!taken)
             break;
     }
     const QString folder = QFileInfo(m_target).absolutePath();
@@ -83,6 +80,7 @@ bool WorkFile::write(const char *data, qint64 size)
     const WriteError result = writeAll(*m_medium, m_file, data, size, &why);
     if (result == WriteError::None)
         return true;
+    m_full = !failed() && result == WriteError::Full;
     return fail(writeFailureText(m_target, result, why));
 }
 
@@ -103,26 +101,29 @@ bool WorkFile::commitAsNew()
     return finish(false);
 }
 
+bool WorkFile::flush()
+{
+    if (failed() || !m_file.isOpen())
+        return fail(QStringLiteral("Filen %1 er ikke åben.").arg(QDir::toNativeSeparators(m_target)));
+    if (m_medium->flush(m_file))
+        return true;
+    // A drive that delays its writes may only say at the flush that it is full.
+    const int flushError = errno;
+    const WriteError kind = isFullDriveError(flushError) ? WriteError::Full : WriteError::Other;
+    m_full = kind == WriteError::Full;
+    return fail(writeFailureText(m_target, kind, QString::fromLocal8Bit(std::strerror(flushError))));
+}
+
 bool WorkFile::finish(bool replacing)
 {
-    if (failed() || !m_file.isOpen()) {
-        fail(QStringLiteral("Filen %1 er ikke åben.").arg(QDir::toNativeSeparators(m_target)));
-        discard();
-        return false;
-    }
-    const bool flushed = m_medium->flush(m_file);
-    // A drive that delays its writes may only say at the flush that it is full.
-    const int flushError = flushed ? 0 : errno;
-    m_file.close();
-    QString error;
-    if (!flushed) {
-        fail(writeFailureText(m_target, isFullDriveError(flushError) ? WriteError::Full : WriteError::Other,
-                              QString::fromLocal8Bit(std::strerror(flushError))));
-    } else if (replacing ? !replaceFile(m_path, m_target, &error) : !moveAsNew(m_path, m_target, &error)) {
+    if (flush()) {
+        m_file.close();
+        QString error;
+        if (replacing ? replaceFile(m_path, m_target, &error) : moveAsNew(m_path, m_target, &error)) {
+            m_name.keep();
+            return true;
+        }
         fail(error);
-    } else {
-        m_committed = true;
-        return true;
     }
     discard();
     return false;
@@ -134,8 +135,7 @@ void WorkFile::discard()
         m_device->close();
     if (m_file.isOpen())
         m_file.close();
-    if (!m_committed && !m_path.isEmpty())
-        QFile::remove(m_path);
+    m_name.release();
     m_path.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Medium.h"
+#include "support/WorkName.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -20,7 +21,8 @@ namespace devires {
 //
 // Writes are checked one by one; after the first failure every later write
 // and the commit are refused and error() says why ("Disken er fuld. …" when
-// the drive ran out of room).
+// the drive ran out of room). The name is claimed for the run (WorkName):
+// another run's clean-up never removes the file while it is written.
 class WorkFile {
 public:
     explicit WorkFile(QString target, Medium *medium = nullptr);
@@ -36,6 +38,10 @@ public:
     // QIODevice (a PDF): its failures are this file's failures.
     QIODevice &device();
 
+    // Flushes what was written to the medium, so that a read of the work
+    // file reads the medium; false, with error(), when that failed (a drive
+    // that says only now that it is full included).
+    bool flush();
     // Flushes the work file and renames it over the target. False, with
     // error(), leaving the target as it was and removing the work file.
     bool commit();
@@ -46,6 +52,8 @@ public:
     void discard();
 
     bool failed() const { return !m_error.isEmpty(); }
+    // The failure was a drive without room.
+    bool full() const { return m_full; }
     const QString &error() const { return m_error; }
     const QString &target() const { return m_target; }
     const QString &path() const { return m_path; }
@@ -56,12 +64,13 @@ private:
     bool finish(bool replacing);
 
     QString m_target;
+    WorkName m_name;
     QString m_path;
     Medium *m_medium;
     QFile m_file;
     std::unique_ptr<Device> m_device;
     QString m_error;
-    bool m_committed = false;
+    bool m_full = false;
 };
 
 // Writes `bytes` as the whole new content of `target` through a work file.

@@ -43,6 +43,32 @@ private:
     qint64 m_capacity;
 };
 
+// A medium whose writes fail with `code` (an I/O error of a failing drive):
+// the first `failures` of them, or every one when that is negative. Counts
+// the writes asked of it.
+class FailingMedium final : public devires::Medium {
+public:
+    explicit FailingMedium(int failures = -1, int code = EIO) : m_failures(failures), m_code(code) {}
+
+    qint64 writeSome(QFile &file, const char *data, qint64 size) override
+    {
+        ++writes;
+        if (m_failures != 0) {
+            if (m_failures > 0)
+                --m_failures;
+            errno = m_code;
+            return -1;
+        }
+        return ::write(file.handle(), data, size_t(size));
+    }
+
+    int writes = 0;
+
+private:
+    int m_failures;
+    int m_code;
+};
+
 // The user at the keyboard: answers the messages in turn, each answer maybe
 // with something done first (another diskette put in the drive); past the
 // script, the default button. Records every message.

@@ -4,6 +4,7 @@
 #include "tests/cli/CliRun.h"
 #include "BackupFixtures.h"
 #include "tests/database/FaultyFiles.h"
+#include "tests/support/LiveRun.h"
 
 #include "backup/Backup.h"
 #include "backup/BackupSet.h"
@@ -281,8 +282,8 @@ TEST_F(ProgramFolder, RestoreRefusesAnythingButASoundMemberDatabase)
     }
 }
 
-// A disk too full for the staging file, or a folder with no set: the
-// database stays as it was and the staging file goes.
+// A disk too full for the staging file (which says so), or a folder with no
+// set: the database stays as it was and the staging file goes.
 TEST_F(ProgramFolder, RestoreThatCannotReadTheSetChangesNothing)
 {
     QTemporaryDir folder;
@@ -302,6 +303,7 @@ TEST_F(ProgramFolder, RestoreThatCannotReadTheSetChangesNothing)
     RestoreRun restore(session, yes, full);
     const Outcome outcome = restore.run(folder.path());
     EXPECT_EQ(outcome.text, u"Fejl ved læsning af backup."_s);
+    EXPECT_TRUE(outcome.detail.startsWith(u"Disken er fuld."_s)) << outcome.detail.toStdString();
     EXPECT_TRUE(readFile(member()) == before);
     EXPECT_TRUE(workFiles().isEmpty());
 
@@ -369,8 +371,8 @@ TEST_F(ProgramFolder, RestoreSaysWhereTheDatabaseIsKeptWhenTheUsualNameIsTaken)
 }
 
 // A backup that cannot write its set still leaves the database open. A
-// folder that cannot take the set written ahead gets the questions of any
-// other medium, and keeps nothing of that attempt.
+// folder that cannot be written gets the question of any other medium; one
+// without room for the set ends the run. Neither keeps anything of it.
 TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
 {
     QTemporaryDir root;
@@ -387,8 +389,8 @@ TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
         {"drive not mapped", u"B:\\"_s, 0, {}, u"Fejl ved lagring af backup."_s, {}, {}},
         {"folder missing, no retry", root.filePath(u"none"_s), 0, {Messages::No}, QString(),
          {u"Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."_s}, {}},
-        {"folder full, stopped at the next volume", root.filePath(u"small"_s), 2 * BackupSet::PieceSize,
-         {Messages::Cancel}, QString(), {u"Indsæt ny diskette."_s}, {BackupSet::Marker}},
+        {"folder full: no diskette to put in, nothing of the set left", root.filePath(u"small"_s),
+         2 * BackupSet::PieceSize, {}, u"Fejl ved lagring af backup."_s, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -410,6 +412,184 @@ TEST_F(ProgramFolder, BackupThatFailsReopensTheDatabase)
     const Outcome nothing = RestoreRun(session, messages, disk).putBackPrevious();
     EXPECT_EQ(nothing.status, Outcome::Status::Refused) << "nothing to put back before any restore";
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+namespace {
+
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = QFileInfo(QDir(folder).filePath(name)).isSymLink() ? QByteArray("<link>")
+                                                                          : readFile(QDir(folder).filePath(name));
+    return files;
+}
+
+} // namespace
+
+// The folder holds today's good set. Whatever stops the new one, that set
+// stays as it was and nothing of the new one is left; a new set that is
+// whole takes its place, and what an earlier set of the day held besides its
+// first volume goes with it.
+TEST_F(ProgramFolder, BackupToAFolderKeepsTheEarlierSetUntilTheNewOneIsWhole)
+{
+    QTemporaryDir sets;
+    DiskMedium disk;
+    backUpInto(sets.path(), disk);
+    const QByteArray earlier = readFile(sets.filePath(u"BKUP0415.001"_s));
+    addPigeon(u"220-26-0003"_s);
+
+    SmallMedium noRoom(sets.path(), earlier.size() + earlier.size() / 2);
+    FailingMedium failing;
+    const QString retry = u"Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."_s;
+    struct {
+        const char *why;
+        Medium &medium;
+        QList<Messages::Button> answers;
+        QStringList asked;
+        Outcome::Status status;
+        QString detailStart;
+    } cases[] = {
+        {"no room for the new set beside the earlier one", noRoom, {}, {}, Outcome::Status::Failed,
+         u"Disken er fuld. Filen %1 kunne ikke skrives færdig. Backup-sættet er ikke gemt; mappen "_s.arg(
+             QDir::toNativeSeparators(sets.filePath(u"BKUP0415.001"_s)))},
+        {"a failing drive, not tried again", failing, {Messages::No}, {retry}, Outcome::Status::Failed, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        ScriptedMessages messages(c.answers);
+        BackupRun backup(session, messages, c.medium);
+        const Outcome outcome = backup.run(sets.path());
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(outcome.detail.startsWith(c.detailStart)) << outcome.detail.toStdString();
+        EXPECT_EQ(messages.texts(), c.asked);
+        EXPECT_TRUE(backup.report().volumes.isEmpty()) << "no volume is claimed written";
+        EXPECT_EQ(filesIn(sets.path()), (QMap<QString, QByteArray>{{u"BKUP0415.001"_s, earlier}}));
+        EXPECT_TRUE(session.memberDb.isOpen());
+    }
+
+    // An earlier set of the day that spans two volumes.
+    ASSERT_TRUE(writeFile(sets.filePath(BackupSet::Marker), {}));
+    ASSERT_TRUE(writeFile(sets.filePath(u"BKUP0415.002"_s), "the rest of the earlier set"));
+    backUpInto(sets.path(), disk);
+    EXPECT_EQ(filesIn(sets.path()), (QMap<QString, QByteArray>{{u"BKUP0415.001"_s, readFile(member())}}));
+    EXPECT_EQ(pigeons().size(), 3);
+}
+
+// Links planted in the folder under the names of the set lead nowhere: the
+// set takes their places, and the file they point to is not written. The
+// same whether the set written ahead is put in place or, when that one
+// failed, the set written afterwards.
+TEST_F(ProgramFolder, BackupNeverWritesThroughALinkInItsFolder)
+{
+    for (const int failuresAhead : {0, 1}) {
+        SCOPED_TRACE(failuresAhead ? "written again after the write ahead failed" : "written ahead");
+        QTemporaryDir sets, elsewhere;
+        const QString outside = elsewhere.filePath(u"precious"_s);
+        ASSERT_TRUE(writeFile(outside, "keep me"));
+        for (const QString &name : {u"BKUP0415.001"_s, u"BKUP0415.002"_s, BackupSet::Marker})
+            ASSERT_TRUE(QFile::link(outside, sets.filePath(name)));
+
+        ScriptedMessages messages;
+        FailingMedium medium(failuresAhead);
+        BackupRun backup(session, messages, medium);
+        const Outcome outcome = backup.run(sets.path());
+        ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(readFile(outside), QByteArray("keep me"));
+        EXPECT_EQ(filesIn(sets.path()), (QMap<QString, QByteArray>{{u"BKUP0415.001"_s, readFile(member())}}));
+    }
+}
+
+// The work files that killed runs left beside the sets go with the next
+// backup into that folder; the one of a run that is still writing stays.
+TEST_F(ProgramFolder, BackupRemovesOnlyTheWorkFilesOfRunsThatAreGone)
+{
+    QTemporaryDir sets;
+    const QString killed = u"BKUP0414.001-999000002-1.ny"_s;
+    const QString writing = u"BKUP0415.001-999000001-1.ny"_s;
+    ASSERT_TRUE(writeFile(sets.filePath(killed), QByteArray(9000, 'k')));
+    ASSERT_TRUE(writeFile(sets.filePath(writing), QByteArray(9000, 'w')));
+    LiveRun other(sets.path(), 999000001);
+    ASSERT_TRUE(other.holds());
+
+    DiskMedium disk;
+    backUpInto(sets.path(), disk);
+    EXPECT_FALSE(QFile::exists(sets.filePath(killed)));
+    EXPECT_EQ(readFile(sets.filePath(writing)), QByteArray(9000, 'w'));
+    EXPECT_TRUE(QFile::exists(sets.filePath(u"BKUP0415.001"_s)));
+}
+
+// A repair or a backup run while a restore reads its set leaves the
+// restore's staged copy alone: the set is restored.
+TEST_F(ProgramFolder, RestoreKeepsItsStagedCopyWhileAnotherRunCleansUp)
+{
+    DisketteDrive drive;
+    mapDrive(u'A', drive.path());
+    QTemporaryDir sets;
+    {
+        SmallMedium diskettes(drive.path(), 40000);
+        Operator saving{{Messages::Ok, [&] { drive.insert(1); }}, {Messages::Ok, [&] { drive.insert(2); }}};
+        ASSERT_TRUE(BackupRun(session, saving, diskettes).run(u"A:\\"_s).ok());
+    }
+    const QByteArray set = readFile(member());
+    addPigeon(u"220-26-0003"_s);
+
+    int others = 0;
+    const auto anotherRun = [&](const QStringList &command) {
+        const CliRun r = runCliCaptured(QStringList{u"--folder"_s, dir.path()} + command);
+        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+        ++others;
+    };
+    Operator reading{{Messages::Yes, [&] { drive.insert(0); }},
+                     {Messages::Ok, [&] { drive.insert(1); anotherRun({u"repair"_s}); }},
+                     {Messages::Ok, [&] { drive.insert(2); anotherRun({u"backup"_s, sets.path()}); }}};
+    DiskMedium disk;
+    RestoreRun restore(session, reading, disk);
+    const Outcome restored = restore.run(u"A:"_s);
+    ASSERT_TRUE(restored.ok()) << restored.message().toStdString();
+    EXPECT_EQ(others, 2);
+    EXPECT_TRUE(readFile(member()) == set);
+    EXPECT_EQ(pigeons().size(), 2);
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+}
+
+// The first volume's header says what the set must hold; a set that is no
+// database, or that is longer or shorter than its header says, is refused
+// before a byte of it is copied.
+TEST_F(ProgramFolder, RestoreChecksTheSetBeforeItCopiesAnything)
+{
+    const QByteArray database = readFile(member());
+    const qint64 twoGigabytes = qint64(2) << 30;
+    struct {
+        const char *why;
+        QByteArray start;
+        qint64 size; // of the volume; the rest of it a hole of zeros
+        QString refusal;
+    } cases[] = {
+        {"two gigabytes of nothing", QByteArray(), twoGigabytes, u"Backup-filen er ikke en database fra dette program."_s},
+        {"a database's header before two gigabytes", database.left(4096), twoGigabytes,
+         u"Backup-sættet er større end den database, det skal indeholde."_s},
+        {"a set that lacks its last volume", database.left(database.size() - 4096), database.size() - 4096,
+         u"Backup-sættet er ufuldstændigt."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir folder;
+        const QString volume = folder.filePath(u"BKUP0101.001"_s);
+        ASSERT_TRUE(writeFile(volume, c.start));
+        ASSERT_TRUE(QFile::resize(volume, c.size));
+
+        ScriptedMessages yes({Messages::Yes});
+        FailingMedium watched;
+        RestoreRun restore(session, yes, watched);
+        const Outcome outcome = restore.run(folder.path());
+        EXPECT_EQ(outcome.text, u"Fejl ved læsning af backup."_s);
+        EXPECT_EQ(outcome.detail, c.refusal + u" Databasen er ikke ændret."_s);
+        EXPECT_EQ(watched.writes, 0) << "nothing was copied";
+        EXPECT_TRUE(readFile(member()) == database);
+        EXPECT_TRUE(workFiles().isEmpty());
+    }
 }
 
 // The command line cannot change a diskette: a set that needs a second one

@@ -58,6 +58,7 @@ QByteArray readBack(DisketteDrive &drive, Operator &op, SetReader::End *end = nu
     staging.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     DiskMedium disk;
     SetReader reader(op, disk);
+    reader.takeAnyBytes();
     const SetReader::End e = reader.read(SetPlace::resolve(u"A:\\"_s, driveA(drive.path())), staging);
     if (end)
         *end = e;
@@ -213,13 +214,13 @@ TEST(BackupSet, DisketteQuestionsAndTheirAnswers)
         EXPECT_EQ(drive.files(0), QStringList{u"BKUP.CNT"_s});
         EXPECT_TRUE(writer.volumes().isEmpty());
     }
-    // A diskette full before the first piece, or a folder that cannot be
-    // written: asked whether to try again; Yes with room goes on as volume 1.
+    // A folder that cannot be written (a failing drive, a missing folder):
+    // asked whether to try again; Yes goes on as volume 1, No stops and
+    // leaves the set of before.
     struct {
         const char *why;
-        qint64 capacity;
         bool missingFolder;
-    } failures[] = {{"full diskette", 100, false}, {"folder missing", 1440000, true}};
+    } failures[] = {{"failing drive", false}, {"folder missing", true}};
     for (const auto &f : failures) {
         SCOPED_TRACE(f.why);
         QTemporaryDir root;
@@ -227,25 +228,35 @@ TEST(BackupSet, DisketteQuestionsAndTheirAnswers)
         if (!f.missingFolder) {
             ASSERT_TRUE(QDir(root.path()).mkdir(u"Backup"_s));
         }
-        SmallMedium medium(folder, f.capacity);
-        SmallMedium roomy(folder, 1440000);
-        Medium *current = &medium;
-        struct Switching final : Medium {
-            Medium *&to;
-            explicit Switching(Medium *&t) : to(t) {}
-            qint64 writeSome(QFile &file, const char *data, qint64 size) override { return to->writeSome(file, data, size); }
-        } switching(current);
-        Operator op{{Messages::Yes, [&] { QDir(root.path()).mkpath(u"Backup"_s); current = &roomy; }}};
+        FailingMedium medium(f.missingFolder ? 0 : 1);
+        Operator op{{Messages::Yes, [&] { QDir(root.path()).mkpath(u"Backup"_s); }}};
         BytesSource source(pattern(5000));
-        SetWriter writer(op, switching);
+        SetWriter writer(op, medium);
         EXPECT_EQ(writer.write(source, SetPlace::resolve(folder, {}), April15), SetWriter::End::Complete);
         EXPECT_EQ(op.lines(), QStringList{u"Fejl: Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."_s});
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"BKUP0415.001"_s});
 
         Operator giveUp{{Messages::No}};
-        SmallMedium full(folder, 0);
-        SetWriter stopped(giveUp, full);
-        EXPECT_EQ(stopped.write(source, SetPlace::resolve(folder, {}), April15), SetWriter::End::Stopped);
+        FailingMedium failing;
+        BytesSource later(QByteArray(6000, 'n'));
+        SetWriter stopped(giveUp, failing);
+        EXPECT_EQ(stopped.write(later, SetPlace::resolve(folder, {}), April15), SetWriter::End::Stopped);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"BKUP0415.001"_s});
+        EXPECT_EQ(readFile(QDir(folder).filePath(u"BKUP0415.001"_s)), pattern(5000));
+    }
+    // A folder without room for the set: no other diskette to put in, so
+    // no question; the run fails, says so, and leaves nothing.
+    {
+        QTemporaryDir folder;
+        SmallMedium full(folder.path(), 3 * 4096);
+        ScriptedMessages messages;
+        BytesSource source(pattern(5 * 4096));
+        SetWriter writer(messages, full);
+        EXPECT_EQ(writer.write(source, SetPlace::resolve(folder.path(), {}), April15), SetWriter::End::Failed);
+        EXPECT_TRUE(writer.error().startsWith(u"Disken er fuld."_s)) << writer.error().toStdString();
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(writer.volumes().isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
     // No diskette in the drive (a drive that is not mapped): an error, no question.
     {
@@ -283,6 +294,7 @@ TEST(SetReader, TakesTheSetWithTheLaterFileDate)
     ScriptedMessages messages;
     DiskMedium disk;
     SetReader reader(messages, disk);
+    reader.takeAnyBytes();
     ASSERT_EQ(reader.read(SetPlace::resolve(folder.path(), {}), staging), SetReader::End::Complete);
     staging.close();
     EXPECT_EQ(readFile(staging.fileName()), QByteArray("written last"));
