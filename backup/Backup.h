@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/KeptCopies.h"
 #include "support/Messages.h"
 #include "support/Outcome.h"
 
@@ -9,6 +10,7 @@
 
 namespace devires {
 
+class Database;
 class Medium;
 class Messages;
 struct Session;
@@ -82,6 +84,8 @@ public:
     // it replaces becomes the kept copy, and the database is reopened,
     // upgraded and reloaded. Refused, changing nothing, when there is no
     // copy, the user says No or the copy is no sound member database.
+    // Failed, after the database was put back, when the database it replaced
+    // cannot take the kept name: the text says which file holds it.
     Outcome putBack(const KeptDatabase &kept);
     const Report &report() const { return m_report; }
 
@@ -93,6 +97,10 @@ public:
 private:
     Outcome install(const QString &staging, const QString &doneText, Messages::Icon doneIcon);
     Outcome putInPlace(const QString &staging);
+    // Settles the leftover copies of runs cut short (see KeptCopies) of
+    // both kept names; `ownCopy` for this run's own. True when one of them
+    // now is this run's kept copy.
+    bool settleLeftovers(Database &member, KeptCopies::Completion ownCopy);
 
     Session &m_session;
     Messages &m_messages;
@@ -100,6 +108,7 @@ private:
     Report m_report;
     QString m_keptName; // of the copy that the database in place is kept as
     QString m_failed;   // what a failure says first
+    QString m_keptError; // why the kept copy could not take its name
 };
 
 } // namespace devires

@@ -252,17 +252,21 @@ TEST_F(DatabaseTest, FailedCommitRollsBackAndTheNextCommitIsReal)
 }
 
 // A full disk may make the engine end the transaction itself; nothing after
-// that may slip into the file in autocommit, and the guard must say so.
+// that may slip into the file in autocommit, and the guard must say so: that
+// the disk is full, each time it refuses.
 TEST_F(DatabaseTest, FullDiskEndsTheTransactionAndNothingSlipsThrough)
 {
     const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2)));
+    const QString full = QStringLiteral("Disken er fuld, så ændringerne er ikke gemt.");
     {
         Transaction tx(db);
         ASSERT_TRUE(fillUntilFull(db));
         // The caller carries on regardless; this must not reach the file.
-        db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
+        EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')")));
+        EXPECT_TRUE(db.lastError().description.startsWith(full)) << db.lastError().description.toStdString();
         EXPECT_FALSE(tx.commit());
+        EXPECT_TRUE(db.lastError().description.startsWith(full)) << db.lastError().description.toStdString();
         EXPECT_EQ(db.transactionDepth(), 0);
     }
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = 1000000")));
@@ -319,6 +323,8 @@ TEST_F(DatabaseTest, AnEndedTransactionStaysEndedForTheOuterGuard)
         }
         db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
         EXPECT_FALSE(outer.commit());
+        EXPECT_TRUE(db.lastError().description.startsWith(QStringLiteral("Disken er fuld")))
+            << db.lastError().description.toStdString();
         EXPECT_EQ(db.transactionDepth(), 0);
     }
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = 1000000")));
