@@ -75,6 +75,10 @@ public:
     // Done with "Backup er nu indlæst."; Failed with "Fejl ved læsning af
     // backup." when the set cannot be read or is no sound member database;
     // Refused without a text when the user said No or gave up at a question.
+    // Failed, with "Backup er nu indlæst." and the file that holds the
+    // database as it was, when that cannot take the kept name. Copies that
+    // earlier runs cut short left beside the kept copies are settled first
+    // (see KeptCopies), this run's own kept name only told of.
     Outcome run(const QString &folder);
     // Puts the copy kept by the last restore back in the same way, keeping
     // the database it replaces as the new copy.
@@ -85,7 +89,9 @@ public:
     // upgraded and reloaded. Refused, changing nothing, when there is no
     // copy, the user says No or the copy is no sound member database.
     // Failed, after the database was put back, when the database it replaced
-    // cannot take the kept name: the text says which file holds it.
+    // cannot take the kept name: the text says which file holds it. A copy
+    // that a run cut short left and that now takes the kept name (see
+    // KeptCopies) ends the run before the question: Refused, saying so.
     Outcome putBack(const KeptDatabase &kept);
     const Report &report() const { return m_report; }
 

@@ -56,7 +56,10 @@ bool cutShort(const QString &path)
     const quint16 rawPageSize = qFromBigEndian<quint16>(h + 16);
     const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
     const qint64 pages = qFromBigEndian<quint32>(h + 28);
-    return pageSize * pages > file.size();
+    // The page count holds only where the file says so (older tools left it
+    // stale): a file that cannot be judged is not removed.
+    const bool pagesValid = qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
+    return pagesValid && pageSize * pages > file.size();
 }
 
 // True when the file holds exactly the bytes of the file `db` has open.
