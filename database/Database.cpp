@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace devires {
@@ -259,6 +261,7 @@ bool Database::writeFileCopy(const QString &copyPath, QString *error, Medium *me
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return failed(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(copyPath), copy.errorString()));
     DiskMedium disk;
+    Medium &to = medium ? *medium : disk;
     QByteArray piece(64 * 1024, Qt::Uninitialized);
     QString text;
     for (qint64 done = 0; text.isEmpty() && done < *size; done += piece.size()) {
@@ -266,12 +269,16 @@ bool Database::writeFileCopy(const QString &copyPath, QString *error, Medium *me
         QString why;
         if (!readFileBytes(done, piece.data(), n))
             text = QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path));
-        else if (const WriteError written = writeAll(medium ? *medium : disk, copy, piece.constData(), n, &why);
+        else if (const WriteError written = writeAll(to, copy, piece.constData(), n, &why);
                  written != WriteError::None)
             text = writeFailureText(copyPath, written, why);
     }
-    if (text.isEmpty() && !flushToMedium(copy))
-        text = QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(copyPath));
+    // A drive that delays its writes may only say at the flush that it is full.
+    if (text.isEmpty() && !to.flush(copy)) {
+        const int code = errno;
+        text = writeFailureText(copyPath, isFullDriveError(code) ? WriteError::Full : WriteError::Other,
+                                QString::fromLocal8Bit(std::strerror(code)));
+    }
     copy.close();
     if (text.isEmpty())
         return true;
