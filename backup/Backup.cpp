@@ -1,6 +1,7 @@
 #include "backup/Backup.h"
 
 #include "backup/BackupSet.h"
+#include "backup/KeptCopies.h"
 #include "support/Medium.h"
 #include "database/Database.h"
 #include "database/ExclusiveHold.h"
@@ -253,6 +254,22 @@ Outcome RestoreRun::putBack(const KeptDatabase &which)
     m_keptName = which.fileName;
     m_failed = which.failed;
     const QString kept = m_session.filePath(which.fileName);
+    // A put-back or a restore cut short may have left the database it
+    // replaced beside the kept copy: that is settled before the kept copy
+    // is read. When it has become the kept copy now, the copy is another one
+    // than the question would speak of: nothing more is done this time.
+    if (QFile::exists(m_session.filePath(FileNames::MemberDb))) {
+        ExclusiveHold hold;
+        if (Outcome held = hold.acquire(m_session.filePath(FileNames::MemberDb)); held.ok()) {
+            if (settleLeftovers(hold.db(), KeptCopies::Completion::Allowed))
+                return Outcome::refused(QStringLiteral("Der er ikke lagt noget tilbage. Vælg det igen for at lægge "
+                                                       "%1 tilbage.")
+                                            .arg(which.fileName));
+        } else if (held.status == Outcome::Status::Refused) {
+            held.text = m_failed + QLatin1Char(' ') + held.text;
+            return held;
+        }
+    }
     if (!QFile::exists(kept))
         return Outcome::refused(which.missing);
     if (!m_messages.askYesNo(QStringLiteral("Overskriv"), which.question, Messages::No))
@@ -267,6 +284,18 @@ Outcome RestoreRun::putBack(const KeptDatabase &which)
     return install(staging.path(), which.done, which.doneIcon);
 }
 
+bool RestoreRun::settleLeftovers(Database &member, KeptCopies::Completion ownCopy)
+{
+    bool ownCompleted = false;
+    for (const QString &name : {FileNames::BeforeRestore, FileNames::BeforeImport}) {
+        const bool own = name == m_keptName;
+        const KeptCopies::Settled settled = KeptCopies::settle(
+            member, m_session.appFolder, name, own ? ownCopy : KeptCopies::Completion::Allowed, m_messages);
+        ownCompleted = ownCompleted || (own && !settled.completed.isEmpty());
+    }
+    return ownCompleted;
+}
+
 Outcome RestoreRun::install(const QString &staging, const QString &doneText, Messages::Icon doneIcon)
 {
     Outcome outcome = checkFile(staging, m_failed);
@@ -279,13 +308,11 @@ Outcome RestoreRun::install(const QString &staging, const QString &doneText, Mes
     QFile::remove(staging);
     if (outcome.ok())
         outcome = Outcome::done(doneText, doneIcon);
-    // The database it replaced went into a file of this run's own name,
-    // which would pass for a leftover: the note says where it is.
+    // The database it replaced stayed in a file of this run's own name: a
+    // failure that says where it is, so that nobody takes it for a leftover.
     if (outcome.ok() && !m_report.keptCopy.isEmpty() && QFileInfo(m_report.keptCopy).fileName() != m_keptName)
-        outcome = Outcome::done(doneText + QStringLiteral("\r\n\r\nDatabasen, som den var, kunne ikke gemmes som %1. "
-                                                          "Den er gemt som %2; slet ikke den fil.")
-                                               .arg(m_keptName, QFileInfo(m_report.keptCopy).fileName()),
-                                Messages::Icon::Exclamation);
+        outcome = Outcome::failed(doneText + QStringLiteral("\r\n\r\n") + KeptCopies::notKeptText(m_keptName, m_report.keptCopy),
+                                  m_keptError);
     // Reopened before anything is said, whichever file is in place.
     return ReopenAfterReplacement(outcome, m_session, m_messages,
                                   QStringLiteral("Databasen kunne ikke åbnes igen."));
@@ -307,40 +334,48 @@ Outcome RestoreRun::putInPlace(const QString &staging)
         return Outcome::done();
     }
 
-    ExclusiveHold hold;
-    if (Outcome held = hold.acquire(member); !held.ok()) {
-        const int code = hold.openError().number & 0xff;
-        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
-            held.text = m_failed + QLatin1Char(' ') + held.text;
-            return held;
-        }
-        // A file no database engine opens is written by nobody either: a
-        // plain copy keeps it.
-        if (!copyFileOver(member, kept, &error) || !replaceFile(staging, member, &error))
-            return failed();
-        m_report.keptCopy = kept;
-        return Outcome::done();
-    }
     // The database as it was is copied into a new file beside the kept copy,
     // read through the hold's own connection (so the hold stays). Never the
     // old file under a second name: a connection of another program that is
     // still open on it would, on its next read, take the new database's
     // journal for its own and play it into the kept copy. The old kept copy
     // gives way only once the new database is in place.
-    HeldFileSource current;
-    if (!current.open(hold.db())) {
-        error = hold.db().lastError().description;
-        return failed();
+    ExclusiveHold hold;
+    HeldFileSource held;
+    PlainFileSource unopened;
+    SetSource *current = &held;
+    if (Outcome taken = hold.acquire(member); !taken.ok()) {
+        const int code = hold.openError().number & 0xff;
+        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
+            taken.text = m_failed + QLatin1Char(' ') + taken.text;
+            return taken;
+        }
+        // A file no database engine opens is written by nobody either: its
+        // bytes are copied as they are.
+        if (!unopened.open(member)) {
+            error = QStringLiteral("Filen %1 kan ikke læses.").arg(FileNames::MemberDb);
+            return failed();
+        }
+        current = &unopened;
+    } else {
+        // Leftovers of runs cut short, before this run's own copy is made;
+        // this run replaces its own kept copy, so that one stays as it is.
+        settleLeftovers(hold.db(), KeptCopies::Completion::ReportOnly);
+        if (!held.open(hold.db())) {
+            error = hold.db().lastError().description;
+            return failed();
+        }
     }
     const QString aside = MemberFiles::newWorkPath(m_session.appFolder, m_keptName, QStringLiteral("ny"));
-    if (!writeNewFile(current, m_medium, aside, &error))
+    if (!writeNewFile(*current, m_medium, aside, &error))
         return failed();
-    if (!hold.replaceWith(staging, &error)) {
+    if (!(hold.isHeld() ? hold.replaceWith(staging, &error) : replaceFile(staging, member, &error))) {
         QFile::remove(aside);
         return failed();
     }
-    // Should this rename fail, the old database stays under the other name.
-    m_report.keptCopy = replaceFile(aside, kept) ? kept : aside;
+    // From here the aside is the only copy of the database it replaced:
+    // should it not take the kept name, it stays where it is.
+    m_report.keptCopy = replaceFile(aside, kept, &m_keptError) ? kept : aside;
     return Outcome::done();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/KeptCopies.h"
 #include "support/Messages.h"
 #include "support/Outcome.h"
 
@@ -9,6 +10,7 @@
 
 namespace devires {
 
+class Database;
 class Medium;
 class Messages;
 struct Session;
@@ -73,6 +75,10 @@ public:
     // Done with "Backup er nu indlæst."; Failed with "Fejl ved læsning af
     // backup." when the set cannot be read or is no sound member database;
     // Refused without a text when the user said No or gave up at a question.
+    // Failed, with "Backup er nu indlæst." and the file that holds the
+    // database as it was, when that cannot take the kept name. Copies that
+    // earlier runs cut short left beside the kept copies are settled first
+    // (see KeptCopies), this run's own kept name only told of.
     Outcome run(const QString &folder);
     // Puts the copy kept by the last restore back in the same way, keeping
     // the database it replaces as the new copy.
@@ -82,6 +88,10 @@ public:
     // it replaces becomes the kept copy, and the database is reopened,
     // upgraded and reloaded. Refused, changing nothing, when there is no
     // copy, the user says No or the copy is no sound member database.
+    // Failed, after the database was put back, when the database it replaced
+    // cannot take the kept name: the text says which file holds it. A copy
+    // that a run cut short left and that now takes the kept name (see
+    // KeptCopies) ends the run before the question: Refused, saying so.
     Outcome putBack(const KeptDatabase &kept);
     const Report &report() const { return m_report; }
 
@@ -93,6 +103,10 @@ public:
 private:
     Outcome install(const QString &staging, const QString &doneText, Messages::Icon doneIcon);
     Outcome putInPlace(const QString &staging);
+    // Settles the leftover copies of runs cut short (see KeptCopies) of
+    // both kept names; `ownCopy` for this run's own. True when one of them
+    // now is this run's kept copy.
+    bool settleLeftovers(Database &member, KeptCopies::Completion ownCopy);
 
     Session &m_session;
     Messages &m_messages;
@@ -100,6 +114,7 @@ private:
     Report m_report;
     QString m_keptName; // of the copy that the database in place is kept as
     QString m_failed;   // what a failure says first
+    QString m_keptError; // why the kept copy could not take its name
 };
 
 } // namespace devires

@@ -147,7 +147,8 @@ void BM_ImportProgramme(benchmark::State &state)
     const double import = milliseconds([&] { ScriptedMessages quiet; ProgrammeImport(f.session, quiet).run(f.file(), false); }, 9);
     const double copy = milliseconds([&] {
         ImportUndo::UndoPoint undo;
-        if (undo.stage(f.session.memberDb, f.session.appFolder).ok())
+        ScriptedMessages quiet;
+        if (undo.stage(f.session.memberDb, f.session.appFolder, quiet).ok())
             undo.keep();
     }, 9);
     bool plainOk = true;
@@ -170,7 +171,8 @@ void BM_ImportKeepCopy(benchmark::State &state)
     SeasonFolder &f = folder();
     for (auto _ : state) {
         ImportUndo::UndoPoint undo;
-        if (!undo.stage(f.session.memberDb, f.session.appFolder).ok() || !undo.keep().ok())
+        ScriptedMessages quiet;
+        if (!undo.stage(f.session.memberDb, f.session.appFolder, quiet).ok() || !undo.keep().ok())
             state.SkipWithError("copy failed");
     }
     state.counters["MB"] = double(QFile(f.program.filePath(QStringLiteral("medldata.mdb"))).size()) / 1e6;

@@ -1,12 +1,16 @@
 #include "database/Database.h"
 
 #include "database/SqlText.h"
+#include "support/Medium.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace devires {
@@ -18,7 +22,7 @@ Database::~Database()
 
 Database::Database(Database &&other) noexcept
     : m_db(other.m_db), m_path(std::move(other.m_path)), m_error(std::move(other.m_error)), m_depth(other.m_depth),
-      m_aborted(other.m_aborted), m_openFlags(other.m_openFlags), m_busyTimeout(other.m_busyTimeout), m_reopened(std::move(other.m_reopened))
+      m_aborted(other.m_aborted), m_abortCause(std::move(other.m_abortCause)), m_openFlags(other.m_openFlags), m_busyTimeout(other.m_busyTimeout), m_reopened(std::move(other.m_reopened))
 {
     other.m_db = nullptr;
     other.m_depth = 0;
@@ -33,6 +37,7 @@ Database &Database::operator=(Database &&other) noexcept
         m_error = std::move(other.m_error);
         m_depth = other.m_depth;
         m_aborted = other.m_aborted;
+        m_abortCause = std::move(other.m_abortCause);
         m_openFlags = other.m_openFlags;
         m_busyTimeout = other.m_busyTimeout;
         m_reopened = std::move(other.m_reopened);
@@ -112,10 +117,18 @@ bool Database::ready()
         // The engine may roll the transaction back by itself (a full disk,
         // an I/O error); then nothing more may run until every guard of it
         // has ended, or it would be written at once, outside any transaction.
-        if (sqlite3_get_autocommit(m_db) != 0)
+        if (!m_aborted && sqlite3_get_autocommit(m_db) != 0) {
             m_aborted = true;
+            // What ended it is the connection's last error (a full disk):
+            // that is what the user must hear, however often he is refused.
+            const int cause = sqlite3_extended_errcode(m_db);
+            if (cause != SQLITE_OK)
+                m_abortCause = DbError::fromSqlite(cause, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
         if (!m_aborted)
             return true;
+        if (m_abortCause)
+            return fail(m_abortCause);
         return fail(DbError::make(SQLITE_ABORT,
                                   QStringLiteral("Transaktionen er afbrudt, og ændringerne i den er ikke gemt.")));
     }
@@ -234,6 +247,45 @@ bool Database::readFileBytes(qint64 offset, char *data, qint64 length) const
         && file->pMethods->xRead(file, data, int(length), offset) == SQLITE_OK;
 }
 
+bool Database::writeFileCopy(const QString &copyPath, QString *error, Medium *medium) const
+{
+    const auto failed = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const std::optional<qint64> size = fileSize();
+    if (!size)
+        return failed(QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path)));
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return failed(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(copyPath), copy.errorString()));
+    DiskMedium disk;
+    Medium &to = medium ? *medium : disk;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    QString text;
+    for (qint64 done = 0; text.isEmpty() && done < *size; done += piece.size()) {
+        const qint64 n = std::min<qint64>(piece.size(), *size - done);
+        QString why;
+        if (!readFileBytes(done, piece.data(), n))
+            text = QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path));
+        else if (const WriteError written = writeAll(to, copy, piece.constData(), n, &why);
+                 written != WriteError::None)
+            text = writeFailureText(copyPath, written, why);
+    }
+    // A drive that delays its writes may only say at the flush that it is full.
+    if (text.isEmpty() && !to.flush(copy)) {
+        const int code = errno;
+        text = writeFailureText(copyPath, isFullDriveError(code) ? WriteError::Full : WriteError::Other,
+                                QString::fromLocal8Bit(std::strerror(code)));
+    }
+    copy.close();
+    if (text.isEmpty())
+        return true;
+    QFile::remove(copyPath);
+    return failed(text);
+}
+
 bool Database::openHandle(const QString &path, int flags)
 {
     sqlite3 *db = nullptr;
@@ -257,6 +309,7 @@ void Database::close()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_depth = 0;
     m_aborted = false;
+    m_abortCause = {};
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -497,9 +550,11 @@ void Database::endLevel()
     const DbError cause = m_error;
     if (m_db && sqlite3_get_autocommit(m_db) == 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    // The outer guards still stand; they end one by one, refused.
+    // The outer guards still stand; they end one by one, refused with the
+    // error that ended it.
     --m_depth;
     m_aborted = m_depth > 0;
+    m_abortCause = !m_aborted ? DbError() : m_abortCause ? m_abortCause : cause;
     m_error = cause;
 }
 

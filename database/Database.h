@@ -16,6 +16,8 @@ struct sqlite3;
 
 namespace devires {
 
+class Medium;
+
 // One open member database (an SQLite file in rollback-journal mode, so that a
 // closed database is one self-contained file). Every call that can fail
 // returns false or an empty result and leaves the reason in lastError().
@@ -49,6 +51,13 @@ public:
     // are. False, or std::nullopt, when the file cannot be read.
     std::optional<qint64> fileSize() const;
     bool readFileBytes(qint64 offset, char *data, qint64 length) const;
+    // Copies the file, byte for byte as it is on disk, into the new file
+    // `copyPath` (created new, never through a link; flushed), read through
+    // this connection. Call it only while this connection holds a lock that
+    // keeps writers out (a transaction that has read, or the write lock).
+    // False, leaving nothing and a Danish text in *error ("Disken er fuld"
+    // for a full drive), when that fails or the file exists.
+    bool writeFileCopy(const QString &copyPath, QString *error, Medium *medium = nullptr) const;
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -156,6 +165,7 @@ private:
     DbError m_error;
     int m_depth = 0;
     bool m_aborted = false; // the transaction ended while guards of it stand
+    DbError m_abortCause;   // what ended it, said again to every refused call
     int m_openFlags = 0;
     int m_busyTimeout = DefaultBusyTimeout;
     std::function<void()> m_reopened;

@@ -63,25 +63,7 @@ bool ExclusiveHold::keepAs(const QString &copyPath, QString *error)
     // itself under a second name: a connection of another program that is
     // still open on it would, once the replacement is in place, take the new
     // file's journal for its own and play it into the kept copy.
-    const std::optional<qint64> size = m_db.fileSize();
-    if (!size)
-        return failed(QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path)));
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failed(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(copyPath), copy.errorString()));
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
-    bool ok = true;
-    for (qint64 done = 0; ok && done < *size; done += piece.size()) {
-        const qint64 n = std::min<qint64>(piece.size(), *size - done);
-        ok = m_db.readFileBytes(done, piece.data(), n) && copy.write(piece.constData(), n) == n;
-    }
-    ok = ok && copy.flush();
-    copy.close();
-    if (!ok || !flushFile(copyPath)) {
-        QFile::remove(copyPath);
-        return failed(QStringLiteral("Databasen kunne ikke kopieres til %1.").arg(QDir::toNativeSeparators(copyPath)));
-    }
-    return true;
+    return m_db.writeFileCopy(copyPath, error);
 }
 
 bool ExclusiveHold::replaceWith(const QString &replacement, QString *error)

@@ -42,7 +42,7 @@ Outcome open(Session &session, Messages &messages, const QString &fileName, QLis
         return Outcome::failed(error);
     if (!LoftIdentityCheck::confirm(*stored, *file, messages))
         return Outcome::refused(QString());
-    if (Outcome staged = undo->stage(db, session.appFolder); !staged.ok())
+    if (Outcome staged = undo->stage(db, session.appFolder, messages); !staged.ok())
         return staged;
     *identity = *file;
     return Outcome::done();
@@ -50,10 +50,9 @@ Outcome open(Session &session, Messages &messages, const QString &fileName, QLis
 
 Outcome committed(ImportUndo::UndoPoint &undo)
 {
-    // The import itself is done either way; the user must know that it
-    // cannot be undone.
-    const Outcome kept = undo.keep();
-    return kept.ok() ? Outcome::done() : Outcome::done(kept.message(), Messages::Icon::Exclamation);
+    // The import itself is done either way; a kept copy that did not take
+    // its name is a failure the user must hear of, with where the copy is.
+    return undo.keep();
 }
 
 } // namespace devires::ClubFile

@@ -34,8 +34,8 @@ Outcome open(Session &session, Messages &messages, const QString &fileName, QLis
              LoftIdentity *identity, ImportUndo::UndoPoint *undo);
 
 // The end of an import whose body has committed: its undo point takes the
-// place of the last one. Done, or done with a note when the undo point could
-// not be kept.
+// place of the last one. Done; Failed, saying where the database as it was
+// before the import is, when the undo point could not take its name.
 Outcome committed(ImportUndo::UndoPoint &undo);
 
 } // namespace ClubFile

@@ -25,13 +25,15 @@ public:
     UndoPoint(const UndoPoint &) = delete;
     UndoPoint &operator=(const UndoPoint &) = delete;
 
-    // Copies the open database, as committed, beside the kept copy in the
-    // program folder (flushed). Failed, saying why, when the copy cannot be
-    // made; nothing is left behind then.
-    Outcome stage(Database &db, const QString &appFolder);
+    // Copies the open database, as committed, byte for byte beside the kept
+    // copy in the program folder (flushed), after telling through
+    // `messages` of the copies that runs cut short left there. Failed,
+    // saying why, when the copy cannot be made; nothing is left behind then.
+    Outcome stage(Database &db, const QString &appFolder, Messages &messages);
     // After the import's commit: the staged copy takes the place of
-    // medldata-før-import.mdb (renamed). Failed, saying why, when it cannot;
-    // the copy of the import before then stays.
+    // medldata-før-import.mdb (renamed). Failed when it cannot, saying
+    // which file then holds the database as it was before the import (it
+    // stays; the copy of the import before stays too).
     Outcome keep();
     // Removes the staged copy, if any.
     void discard();

@@ -279,7 +279,9 @@ Outcome ProgrammeImport::run(const QString &fileName, bool seasonStart)
 
     BodyEnd end;
     {
-        Transaction tx(db);
+        // The write lock first, as every writer takes it: an import of another
+        // program meanwhile is waited for, then refused as the database in use.
+        Transaction tx(db, Transaction::Lock::Write);
         if (!tx.isActive())
             return Outcome::failed(db.lastError().description);
         if (!seasonStart && !LoftIdentityCheck::write(db, identity, &error))

@@ -90,7 +90,9 @@ Outcome ResultsImport::run(const QString &fileName)
 
     Database &db = m_session.memberDb;
     const Outcome outcome = [&] {
-        Transaction tx(db);
+        // The write lock first, as every writer takes it: an import of another
+        // program meanwhile is waited for, then refused as the database in use.
+        Transaction tx(db, Transaction::Lock::Write);
         QString error;
         if (!tx.isActive() || !LoftIdentityCheck::write(db, identity, &error)
             || !db.execute(QStringLiteral("DELETE FROM Statistik")))

@@ -346,8 +346,8 @@ TEST_F(ProgramFolder, RestoreReplacesADatabaseThatDoesNotOpenAndKeepsIt)
 
 // The database a restore replaces cannot take the name of the kept copy
 // (here a folder holds that name): it stays in the file it was copied to,
-// and the completion note says where, as a warning, so that nobody takes
-// that file for a leftover.
+// and the restore fails, saying that the set was read and where the
+// database as it was is, so that nobody takes that file for a leftover.
 TEST_F(ProgramFolder, RestoreSaysWhereTheDatabaseIsKeptWhenTheUsualNameIsTaken)
 {
     QTemporaryDir folder;
@@ -359,12 +359,12 @@ TEST_F(ProgramFolder, RestoreSaysWhereTheDatabaseIsKeptWhenTheUsualNameIsTaken)
     ScriptedMessages yes({Messages::Yes});
     RestoreRun restore(session, yes, disk);
     const Outcome outcome = restore.run(folder.path());
-    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+    EXPECT_TRUE(outcome.text.startsWith(u"Backup er nu indlæst."_s)) << outcome.message().toStdString();
     EXPECT_EQ(pigeons().size(), 2);
     const QString keptCopy = restore.report().keptCopy;
     ASSERT_NE(keptCopy, kept());
-    EXPECT_TRUE(outcome.message().contains(QFileInfo(keptCopy).fileName())) << outcome.message().toStdString();
-    EXPECT_EQ(outcome.icon, Messages::Icon::Exclamation);
+    EXPECT_TRUE(outcome.message().contains(QDir::toNativeSeparators(keptCopy))) << outcome.message().toStdString();
     Database before;
     ASSERT_TRUE(before.open(keptCopy));
     EXPECT_EQ(before.scalar(u"SELECT count(*) FROM Duer"_s).toInt(), 3);

@@ -1,4 +1,4 @@
-#include "tests/cli/CliRun.h"
+#include "tests/cli/ExchangeFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,30 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct ExchangeFolder {
-    ExchangeFolder()
-    {
-        EXPECT_EQ(run({u"init"_s}).rc, 0);
-        QDir(dir.path()).mkdir(u"ud"_s);
-    }
-    CliRun run(QStringList args) const { return runCliCaptured(QStringList{u"--folder"_s, dir.path()} + args); }
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    QString query(const QString &sql) const { return run({u"query"_s, sql}).out; }
-
-    QTemporaryDir dir;
-};
-
-const QByteArray Programme = "0    0123Brevdueforeningen \xd8st\r\n"
-                             "1007Hansens Slag\r\n"
-                             "52091001150515073000000000000015000000200000100\r\n"
-                             "6050-20-0010AX\r\n";
 
 TEST(ExchangeCli, ImportExportAndUndo)
 {
@@ -123,8 +99,7 @@ TEST(ExchangeCli, RefusalsAndUsage)
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, u"Fejl: Ugyldigt filformat.\n"_s);
 
-    const QString results = f.write(u"RES.TXT"_s, Programme.left(Programme.indexOf("5209")) 
-                                                       + "920911234,56123150456007    1   12    3  250   10 1200   8000100012,34567\r\n");
+    const QString results = f.write(u"RES.TXT"_s, Results);
     r = f.run({u"--yes"_s, u"import-results"_s, results});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_EQ(f.query(u"SELECT count(*) AS n FROM Statistik"_s), u"n\n1\n"_s);

@@ -1,5 +1,6 @@
 #include "database/Database.h"
 #include "database/SqlText.h"
+#include "tests/support/FileFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -252,17 +253,21 @@ TEST_F(DatabaseTest, FailedCommitRollsBackAndTheNextCommitIsReal)
 }
 
 // A full disk may make the engine end the transaction itself; nothing after
-// that may slip into the file in autocommit, and the guard must say so.
+// that may slip into the file in autocommit, and the guard must say so: that
+// the disk is full, each time it refuses.
 TEST_F(DatabaseTest, FullDiskEndsTheTransactionAndNothingSlipsThrough)
 {
     const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2)));
+    const QString full = QStringLiteral("Disken er fuld, så ændringerne er ikke gemt.");
     {
         Transaction tx(db);
         ASSERT_TRUE(fillUntilFull(db));
         // The caller carries on regardless; this must not reach the file.
-        db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
+        EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')")));
+        EXPECT_TRUE(db.lastError().description.startsWith(full)) << db.lastError().description.toStdString();
         EXPECT_FALSE(tx.commit());
+        EXPECT_TRUE(db.lastError().description.startsWith(full)) << db.lastError().description.toStdString();
         EXPECT_EQ(db.transactionDepth(), 0);
     }
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = 1000000")));
@@ -319,6 +324,8 @@ TEST_F(DatabaseTest, AnEndedTransactionStaysEndedForTheOuterGuard)
         }
         db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('after')"));
         EXPECT_FALSE(outer.commit());
+        EXPECT_TRUE(db.lastError().description.startsWith(QStringLiteral("Disken er fuld")))
+            << db.lastError().description.toStdString();
         EXPECT_EQ(db.transactionDepth(), 0);
     }
     ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = 1000000")));
@@ -329,4 +336,33 @@ TEST_F(DatabaseTest, AnEndedTransactionStaysEndedForTheOuterGuard)
     Database reader;
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT group_concat(Ringnummer) FROM Duer")).toText(), QStringLiteral("kept"));
+}
+
+// The byte copy of the file (the import's copy for its undo) on a drive that
+// fills up or fails: nothing is left of it, and a full drive says so.
+TEST_F(DatabaseTest, AFileCopyThatTheDriveRefusesLeavesNothingAndAFullDriveSaysSo)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Duer (Ringnummer) VALUES ('x')")));
+    const struct {
+        const char *why;
+        FillingMedium medium;
+        QString says;
+    } cases[] = {
+        {"the drive fills up on the way", FillingMedium(1000), QStringLiteral("Disken er fuld. Filen ")},
+        {"the drive says it is full only at the flush", FillingMedium(1 << 30, ENOSPC, ENOSPC),
+         QStringLiteral("Disken er fuld. Filen ")},
+        {"the drive fails", FillingMedium(1000, EIO), QStringLiteral("Filen ")},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString copy = dir.filePath(QStringLiteral("kopi.mdb"));
+        QString error;
+        EXPECT_FALSE(db.writeFileCopy(copy, &error, &c.medium));
+        EXPECT_TRUE(error.startsWith(c.says)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+    QString error;
+    const QString copy = dir.filePath(QStringLiteral("kopi.mdb"));
+    ASSERT_TRUE(db.writeFileCopy(copy, &error)) << error.toStdString();
+    EXPECT_EQ(contentOf(copy), contentOf(path));
 }
