@@ -109,11 +109,19 @@ SetWriter::Check SetWriter::clearDiskette(const SetPlace &place, int number)
         }
         if (files.isEmpty())
             return Check::Empty;
+        // A drive mapped to the program folder, or to any folder that holds
+        // the program's files or a database, is never emptied: the question
+        // is not even asked.
+        if (const QString programFile = AppFolder::firstProgramFile(place.local); !programFile.isEmpty()) {
+            m_error = AppFolder::notEmptiedText(place.drive, programFile) + QStringLiteral(", og der er ikke taget backup.");
+            return Check::Failed;
+        }
         // Deleting everything is never the answer that Enter gives.
         const Messages::Button answer = m_messages.show(
             {QStringLiteral("Advarsel"),
              QStringLiteral("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(place.drive),
-             Messages::Icon::Question, Messages::Buttons(Messages::Yes) | Messages::No | Messages::Cancel, Messages::No});
+             Messages::Icon::Question, Messages::Buttons(Messages::Yes) | Messages::No | Messages::Cancel, Messages::No,
+             true});
         if (answer == Messages::Yes) {
             for (const QString &name : files) {
                 if (!clearFile(place, name))

@@ -146,9 +146,8 @@ Outcome EntriesExport::clearDiskette(const QString &drive, const QString &localR
     const bool programFolder = QFileInfo(localRoot).canonicalFilePath() == QFileInfo(m_session.appFolder).canonicalFilePath();
     if (programFolder || !programFile.isEmpty())
         return Outcome::refused(
-            QStringLiteral("Drev %1 kan ikke tømmes, for der ligger programmets egne filer (%2). "
-                           "Der er ikke slettet noget, og der er ikke eksporteret noget.")
-                .arg(drive, programFile.isEmpty() ? FileNames::MemberDb : programFile));
+            AppFolder::notEmptiedText(drive, programFile.isEmpty() ? FileNames::MemberDb : programFile)
+            + QStringLiteral(", og der er ikke eksporteret noget."));
     const QDir root(localRoot);
     const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
     if (root.entryList(files).isEmpty())

@@ -146,6 +146,12 @@ QString firstProgramFile(const QString &folder)
     return {};
 }
 
+QString notEmptiedText(const QString &drive, const QString &file)
+{
+    return QStringLiteral("Drev %1 kan ikke tømmes, for der ligger programmets egne filer (%2). Der er ikke slettet noget")
+        .arg(drive, file);
+}
+
 QString filePath(const QString &folder, const QString &name)
 {
     const QString dir = withSlash(folder);

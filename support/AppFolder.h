@@ -45,6 +45,10 @@ bool isProgramFile(const QString &name);
 // when there is none.
 QString firstProgramFile(const QString &folder);
 
+// Why the root of a drive ("A:") is not emptied: it holds `file`, one of the
+// program's own. The caller adds what it did not do either.
+QString notEmptiedText(const QString &drive, const QString &file);
+
 // The path of a bare file name in the folder, matched without regard to case
 // ("medldata.mdb" finds "MEDLDATA.MDB"), an entry of the exact spelling
 // preferred; when none matches, or the name holds a '/', folder + name.

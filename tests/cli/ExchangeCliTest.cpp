@@ -88,6 +88,26 @@ TEST(ExchangeCli, AnExportEmptiesNoDriveWithoutYesAndNeverTheProgramFolder)
     EXPECT_EQ(QDir(diskette).entryList(QDir::Files), QStringList{u"ANM00720.TXT"_s});
 }
 
+TEST(ExchangeCli, ABackupToADriveMappedToTheProgramFolderDeletesNothing)
+{
+    ExchangeFolder f;
+    QFile ini(f.dir.filePath(u"CONFIG.INI"_s));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Generelt]\r\nLand=DK\r\n[Drev]\r\nA=" + QFile::encodeName(f.dir.path()) + "\r\n");
+    ini.close();
+    const QStringList programFiles = QDir(f.dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(programFiles.contains(u"medldata.mdb"_s));
+    for (const QString &drive : {u"A:\\"_s, u"a:"_s}) {
+        SCOPED_TRACE(drive.toStdString());
+        const CliRun r = f.run({u"--yes"_s, u"backup"_s, drive});
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_TRUE(r.err.contains(u"Drev A: kan ikke tømmes, for der ligger programmets egne filer (CONFIG.INI). "
+                                   "Der er ikke slettet noget, og der er ikke taget backup."_s))
+            << r.err.toStdString();
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name), programFiles);
+    }
+}
+
 TEST(ExchangeCli, RefusalsAndUsage)
 {
     ExchangeFolder f;
