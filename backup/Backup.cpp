@@ -24,6 +24,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace devires {
 
 namespace {
@@ -97,7 +99,11 @@ bool writeNewFile(SetSource &source, Medium &medium, const QString &beside, QStr
         }
         done += n;
     }
-    ok = ok && flushToMedium(file);
+    // A drive that delays its writes may only say at the flush that it is full.
+    if (ok && !medium.flush(file)) {
+        *error = writeFailureText(beside, errno);
+        ok = false;
+    }
     file.close();
     if (!ok)
         QFile::remove(beside);

@@ -375,6 +375,7 @@ bool SetWriter::stage(SetSource &source, const SetPlace &place, const QDate &dat
     }
     if (!volume->flush()) {
         m_error = volume->error();
+        m_stageFailure = volume->full() ? Copy::Full : Copy::Failed;
         return false;
     }
     if (!readBack(source, volume->path(), 0, end)) {

@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace devires {
@@ -274,11 +273,8 @@ bool Database::writeFileCopy(const QString &copyPath, QString *error, Medium *me
             text = writeFailureText(copyPath, written, why);
     }
     // A drive that delays its writes may only say at the flush that it is full.
-    if (text.isEmpty() && !to.flush(copy)) {
-        const int code = errno;
-        text = writeFailureText(copyPath, isFullDriveError(code) ? WriteError::Full : WriteError::Other,
-                                QString::fromLocal8Bit(std::strerror(code)));
-    }
+    if (text.isEmpty() && !to.flush(copy))
+        text = writeFailureText(copyPath, errno);
     copy.close();
     if (text.isEmpty())
         return true;

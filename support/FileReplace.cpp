@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -89,10 +90,14 @@ bool flushFile(const QString &path)
 #endif
 }
 
-bool replaceFile(const QString &source, const QString &target, QString *error)
+bool replaceFile(const QString &source, const QString &target, QString *error, Medium *medium)
 {
-    if (!flushFile(source))
-        return setError(error, QStringLiteral("Filen %1 kunne ikke skrives færdig.").arg(QDir::toNativeSeparators(source)));
+    QFile file(source);
+    DiskMedium disk;
+    // A drive that delays its writes may only say at the flush that it is full.
+    if (!file.open(QIODevice::ReadOnly) || !(medium ? *medium : disk).flush(file))
+        return setError(error, writeFailureText(source, errno));
+    file.close();
     std::error_code ec;
     std::filesystem::rename(nativePath(source), nativePath(target), ec);
     if (ec)

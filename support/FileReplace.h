@@ -14,7 +14,9 @@ class Medium;
 // system's own text after it) and leaves the target as it was.
 
 // Puts `source`, a finished file beside the target, in the place of `target`.
-bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
+// It is flushed first, through `medium` (the disk when none is given): a
+// drive that says only then that it is full says "Disken er fuld".
+bool replaceFile(const QString &source, const QString &target, QString *error = nullptr, Medium *medium = nullptr);
 
 // Puts `source`, a finished file beside the target, under the name
 // `target`, which must not exist: when another program created it

@@ -47,6 +47,12 @@ QString writeFailureText(const QString &path, WriteError kind, const QString &wh
     return QStringLiteral("Filen %1 kunne ikke skrives. (%2)").arg(name, why);
 }
 
+QString writeFailureText(const QString &path, int code)
+{
+    return writeFailureText(path, isFullDriveError(code) ? WriteError::Full : WriteError::Other,
+                            QString::fromLocal8Bit(std::strerror(code)));
+}
+
 WriteError writeAll(Medium &medium, QFile &file, const char *data, qint64 size, QString *error)
 {
     while (size > 0) {

@@ -47,6 +47,8 @@ bool isFullDriveError(int code);
 // The Danish text for a write to `path` that failed; a full drive says
 // "Disken er fuld", whatever the system's own wording.
 QString writeFailureText(const QString &path, WriteError kind, const QString &why);
+// The same for the system's error code of a write or flush that failed.
+QString writeFailureText(const QString &path, int code);
 
 // Flushes the file's content to the medium and drops it from the system's
 // cache, so that a read-back reads the medium. False when the flush failed.

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace devires {
 
@@ -109,9 +108,8 @@ bool WorkFile::flush()
         return true;
     // A drive that delays its writes may only say at the flush that it is full.
     const int flushError = errno;
-    const WriteError kind = isFullDriveError(flushError) ? WriteError::Full : WriteError::Other;
-    m_full = kind == WriteError::Full;
-    return fail(writeFailureText(m_target, kind, QString::fromLocal8Bit(std::strerror(flushError))));
+    m_full = isFullDriveError(flushError);
+    return fail(writeFailureText(m_target, flushError));
 }
 
 bool WorkFile::finish(bool replacing)

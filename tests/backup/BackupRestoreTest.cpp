@@ -4,6 +4,7 @@
 #include "tests/cli/CliRun.h"
 #include "BackupFixtures.h"
 #include "tests/database/FaultyFiles.h"
+#include "tests/support/FileFixtures.h"
 #include "tests/support/LiveRun.h"
 
 #include "backup/Backup.h"
@@ -324,6 +325,28 @@ TEST_F(ProgramFolder, RestoreThatCannotReadTheSetChangesNothing)
     EXPECT_TRUE(readFile(member()) == before);
 }
 
+// A drive that says only at the flush that it is full, while the database
+// being replaced is copied aside: the restore ends there, saying so, and
+// the database and the folder are as they were.
+TEST_F(ProgramFolder, RestoreOnADriveFullOnlyAtTheFlushSaysSoAndChangesNothing)
+{
+    QTemporaryDir folder;
+    DiskMedium disk;
+    backUpInto(folder.path(), disk);
+    addPigeon(u"220-26-0003"_s);
+    const QByteArray before = readFile(member());
+
+    FillingMedium fullAtFlush(1 << 30, EIO, ENOSPC);
+    ScriptedMessages yes({Messages::Yes});
+    RestoreRun restore(session, yes, fullAtFlush);
+    const Outcome outcome = restore.run(folder.path());
+    EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+    EXPECT_TRUE(outcome.detail.startsWith(u"Disken er fuld. Filen "_s)) << outcome.message().toStdString();
+    EXPECT_TRUE(readFile(member()) == before);
+    EXPECT_FALSE(QFile::exists(kept()));
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+}
+
 // A database that no longer opens is what a backup is for: it is replaced,
 // and kept whole beside it.
 TEST_F(ProgramFolder, RestoreReplacesADatabaseThatDoesNotOpenAndKeepsIt)
@@ -441,6 +464,7 @@ TEST_F(ProgramFolder, BackupToAFolderKeepsTheEarlierSetUntilTheNewOneIsWhole)
 
     SmallMedium noRoom(sets.path(), earlier.size() + earlier.size() / 2);
     FailingMedium failing;
+    FillingMedium fullAtFlush(1 << 30, EIO, ENOSPC);
     const QString retry = u"Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."_s;
     struct {
         const char *why;
@@ -451,6 +475,10 @@ TEST_F(ProgramFolder, BackupToAFolderKeepsTheEarlierSetUntilTheNewOneIsWhole)
         QString detailStart;
     } cases[] = {
         {"no room for the new set beside the earlier one", noRoom, {}, {}, Outcome::Status::Failed,
+         u"Disken er fuld. Filen %1 kunne ikke skrives færdig. Backup-sættet er ikke gemt; mappen "_s.arg(
+             QDir::toNativeSeparators(sets.filePath(u"BKUP0415.001"_s)))},
+        {"a drive that says only at the flush that it is full: no diskette to put in", fullAtFlush,
+         {Messages::No}, {}, Outcome::Status::Failed,
          u"Disken er fuld. Filen %1 kunne ikke skrives færdig. Backup-sættet er ikke gemt; mappen "_s.arg(
              QDir::toNativeSeparators(sets.filePath(u"BKUP0415.001"_s)))},
         {"a failing drive, not tried again", failing, {Messages::No}, {retry}, Outcome::Status::Failed, QString()},

@@ -134,3 +134,31 @@ TEST(FileReplace, ACopyAsNewLeavesAFileThatCameMeanwhile)
     EXPECT_EQ(contentOf(target), QByteArray("another program's database"));
     EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("TOM.MDB"), QStringLiteral("medldata.mdb")}));
 }
+
+// A finished file whose drive refuses the flush (one that delays its writes
+// says only then that it is full) never takes the target's place: the
+// target stays, and a full drive says so in Danish.
+TEST(FileReplace, AFileTheDriveRefusesToFlushLeavesTheTargetAndAFullDriveSaysSo)
+{
+    const struct {
+        const char *why;
+        int code;
+        const char *start;
+    } cases[] = {
+        {"a full drive", ENOSPC, "Disken er fuld. Filen "},
+        {"a drive that fails", EIO, "Filen "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("medldata.mdb-1-1.ny"));
+        put(source, "new");
+        const QString target = dir.filePath(QStringLiteral("medldata.mdb"));
+        put(target, "old");
+        FillingMedium medium(1 << 20, EIO, c.code);
+        QString error;
+        EXPECT_FALSE(replaceFile(source, target, &error, &medium));
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.start))) << error.toStdString();
+        EXPECT_EQ(contentOf(target), QByteArray("old"));
+    }
+}
