@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QtEndian>
 
 #include <limits>
 
@@ -39,39 +38,22 @@ bool runIsGone(qint64 pid)
 #endif
 }
 
-// A copy whose writing never finished: the copies are written from the
-// start, so a run cut short leaves a file shorter than its header says, or
-// (a copy made by the database engine) a journal beside it.
-bool cutShort(const QString &path)
-{
-    if (QFile::exists(path + QStringLiteral("-journal")))
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(100);
-    if (header.size() < 100)
-        return true;
-    const auto *h = reinterpret_cast<const uchar *>(header.constData());
-    const quint16 rawPageSize = qFromBigEndian<quint16>(h + 16);
-    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
-    const qint64 pages = qFromBigEndian<quint32>(h + 28);
-    // The page count holds only where the file says so (older tools left it
-    // stale): a file that cannot be judged is not removed.
-    const bool pagesValid = qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
-    return pagesValid && pageSize * pages > file.size();
-}
-
-// True when the file holds exactly the bytes of the file `db` has open.
-bool sameAsDatabase(Database &db, const QString &path)
+// True when the file holds the first bytes of the file `db` has open, all
+// of them when `whole`. A copy of the database in place that a run cut short
+// is such a start: it holds nothing that is not in place. A file shorter
+// than its header says may also be a whole copy of a database that was
+// itself cut short (a damaged one that a restore replaced): that one starts
+// otherwise, and stays.
+bool startsAsDatabase(Database &db, const QString &path, bool whole)
 {
     const std::optional<qint64> size = db.fileSize();
     QFile file(path);
-    if (!size || !file.open(QIODevice::ReadOnly) || file.size() != *size)
+    if (!size || !file.open(QIODevice::ReadOnly) || file.size() > *size || (whole && file.size() != *size))
         return false;
+    const qint64 length = file.size();
     QByteArray piece(64 * 1024, Qt::Uninitialized);
-    for (qint64 done = 0; done < *size;) {
-        const qint64 n = std::min<qint64>(piece.size(), *size - done);
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min<qint64>(piece.size(), length - done);
         if (!db.readFileBytes(done, piece.data(), n) || file.read(n) != QByteArrayView(piece.constData(), n))
             return false;
         done += n;
@@ -95,13 +77,15 @@ Settled settle(Database &member, const QString &folder, const QString &keptName,
         const QRegularExpressionMatch match = name.match(QFileInfo(path).fileName());
         if (!match.hasMatch() || (match.hasCaptured(1) && !runIsGone(match.captured(1).toLongLong())))
             continue;
-        // Made before anything was replaced: the database it copied is in place.
-        if (cutShort(path) || sameAsDatabase(member, path)) {
+        // Made before anything was replaced: the database it copied, or began
+        // to copy, is in place. (A journal beside it: the database engine's
+        // copy of earlier versions, cut short.)
+        if (QFile::exists(path + QStringLiteral("-journal")) || startsAsDatabase(member, path, false)) {
             QFile::remove(path + QStringLiteral("-journal"));
             QFile::remove(path);
             continue;
         }
-        if (completion == Completion::Allowed && (!QFile::exists(kept) || sameAsDatabase(member, kept))
+        if (completion == Completion::Allowed && (!QFile::exists(kept) || startsAsDatabase(member, kept, true))
             && replaceFile(path, kept)) {
             settled.completed << keptName;
             messages.info(QStringLiteral("En gendannelse eller fortrydelse, der blev afbrudt, er gjort færdig: "

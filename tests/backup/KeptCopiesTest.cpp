@@ -43,7 +43,7 @@ QByteArray databaseHolding(const QString &folder, const QString &text)
 
 TEST(KeptCopies, ALeftoverIsRemovedOnlyWhenNothingIsLostCompletedWhereNothingGivesWayAndNamedOtherwise)
 {
-    enum class Content { InPlace, Other, HalfOfOther };
+    enum class Content { InPlace, Other, HalfOfInPlace, HalfOfOther };
     enum class KeptNow { None, InPlace, Older };
     enum class End { Untouched, Removed, Completed, Reported };
     const qint64 gone = endedProcess();
@@ -57,8 +57,10 @@ TEST(KeptCopies, ALeftoverIsRemovedOnlyWhenNothingIsLostCompletedWhereNothingGiv
         End end;
     } cases[] = {
         {"a run still going owns it", going, Content::Other, KeptNow::None, KeptCopies::Completion::Allowed, End::Untouched},
-        {"cut short while it was written, before anything was replaced", gone, Content::HalfOfOther, KeptNow::Older,
+        {"cut short while it was written, before anything was replaced", gone, Content::HalfOfInPlace, KeptNow::Older,
          KeptCopies::Completion::Allowed, End::Removed},
+        {"a whole copy of a database that was itself cut short (a damaged one that a restore replaced)", gone,
+         Content::HalfOfOther, KeptNow::Older, KeptCopies::Completion::Allowed, End::Reported},
         {"made before anything was replaced: the same bytes are in place", gone, Content::InPlace, KeptNow::Older,
          KeptCopies::Completion::Allowed, End::Removed},
         {"the kept name is free", gone, Content::Other, KeptNow::None, KeptCopies::Completion::Allowed, End::Completed},
@@ -79,6 +81,7 @@ TEST(KeptCopies, ALeftoverIsRemovedOnlyWhenNothingIsLostCompletedWhereNothingGiv
         const QString name = u"%1-%2-1.ny"_s.arg(Kept).arg(c.pid);
         const QByteArray left = c.leftover == Content::InPlace ? inPlace
             : c.leftover == Content::Other                     ? other
+            : c.leftover == Content::HalfOfInPlace             ? inPlace.left(inPlace.size() / 2)
                                                                : other.left(other.size() / 2);
         ASSERT_TRUE(writeFile(dir.filePath(name), left));
         if (c.kept != KeptNow::None) {
