@@ -1,10 +1,10 @@
 #include "support/IniFile.h"
 
 #include "support/Cp1252.h"
+#include "support/WorkFile.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace devires::IniFile {
 
@@ -225,13 +225,9 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     QByteArray bytes;
     for (const Line &line : std::as_const(lines))
         bytes += line.raw;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // An uncommitted QSaveFile is discarded, leaving the old file.
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    // Written beside and renamed; a file that is a link is replaced, never
+    // written through (a save file would follow it out of the folder).
+    return writeFileWhole(path, bytes, nullptr);
 }
 
 } // namespace devires::IniFile

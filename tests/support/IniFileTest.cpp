@@ -262,3 +262,20 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_FALSE(written);
     EXPECT_EQ(readBytes(path), before);
 }
+
+// A file of the folder that is a link to a file elsewhere: the written file
+// takes the link's place, and the file it pointed to stays as it was.
+TEST_F(IniFileTest, WriteReplacesALinkAndNeverWritesThroughIt)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("precious.ini"));
+    const QByteArray before = "[B]\r\nK=old\r\n";
+    writeBytes(outside, before);
+    ASSERT_TRUE(QFile::link(outside, path));
+
+    ASSERT_TRUE(IniFile::write(path, QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("new")));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readBytes(path), QByteArray("[B]\r\nK=new\r\n"));
+    EXPECT_EQ(readBytes(outside), before);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("precious.ini")});
+}
