@@ -333,7 +333,9 @@ Outcome RestoreRun::putInPlace(const QString &staging)
 
     if (!QFile::exists(member)) {
         // Nothing to keep. A database another program made meanwhile stays.
-        if (!flushFile(staging) || !QFile::rename(staging, member)) {
+        if (!flushFile(staging, &error, &m_medium))
+            return failed();
+        if (!QFile::rename(staging, member)) {
             error = QStringLiteral("Filen %1 kunne ikke oprettes.").arg(FileNames::MemberDb);
             return failed();
         }

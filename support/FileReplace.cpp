@@ -78,26 +78,24 @@ bool copyInto(const QString &source, WorkFile &copy, QString *error)
 
 } // namespace
 
-bool flushFile(const QString &path)
+bool flushFile(const QString &path, QString *error, Medium *medium)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return setError(error, writeFailureText(path, errno));
 #ifdef Q_OS_UNIX
-    return ::fsync(f.handle()) == 0;
+    const bool flushed = medium ? medium->flush(file) : ::fsync(file.handle()) == 0;
 #else
-    return f.flush();
+    const bool flushed = medium ? medium->flush(file) : file.flush();
 #endif
+    // A drive that delays its writes may only say at the flush that it is full.
+    return flushed || setError(error, writeFailureText(path, errno));
 }
 
 bool replaceFile(const QString &source, const QString &target, QString *error, Medium *medium)
 {
-    QFile file(source);
-    DiskMedium disk;
-    // A drive that delays its writes may only say at the flush that it is full.
-    if (!file.open(QIODevice::ReadOnly) || !(medium ? *medium : disk).flush(file))
-        return setError(error, writeFailureText(source, errno));
-    file.close();
+    if (!flushFile(source, error, medium))
+        return false;
     std::error_code ec;
     std::filesystem::rename(nativePath(source), nativePath(target), ec);
     if (ec)

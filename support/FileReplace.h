@@ -35,9 +35,11 @@ bool copyFileOver(const QString &source, const QString &target, QString *error =
 // copyFileOver writes.
 bool copyFileAsNew(const QString &source, const QString &target, QString *error = nullptr, Medium *medium = nullptr);
 
-// Flushes a file's content to disk. Never call it on a database that an
-// SQLite connection of this process has open: closing any other handle on
-// the file drops that connection's locks.
-bool flushFile(const QString &path);
+// Flushes a file's content to disk, through `medium` (the disk when none is
+// given); false with *error ("Disken er fuld" for a drive that says only
+// now that it is full) when that failed. Never call it on a database that
+// an SQLite connection of this process has open: closing any other handle
+// on the file drops that connection's locks.
+bool flushFile(const QString &path, QString *error = nullptr, Medium *medium = nullptr);
 
 } // namespace devires

@@ -326,8 +326,9 @@ TEST_F(ProgramFolder, RestoreThatCannotReadTheSetChangesNothing)
 }
 
 // A drive that says only at the flush that it is full, while the database
-// being replaced is copied aside: the restore ends there, saying so, and
-// the database and the folder are as they were.
+// being replaced is copied aside or the set is put in place of none: the
+// restore ends there, saying so, and the database and the folder are as
+// they were.
 TEST_F(ProgramFolder, RestoreOnADriveFullOnlyAtTheFlushSaysSoAndChangesNothing)
 {
     QTemporaryDir folder;
@@ -336,15 +337,22 @@ TEST_F(ProgramFolder, RestoreOnADriveFullOnlyAtTheFlushSaysSoAndChangesNothing)
     addPigeon(u"220-26-0003"_s);
     const QByteArray before = readFile(member());
 
-    FillingMedium fullAtFlush(1 << 30, EIO, ENOSPC);
-    ScriptedMessages yes({Messages::Yes});
-    RestoreRun restore(session, yes, fullAtFlush);
-    const Outcome outcome = restore.run(folder.path());
-    EXPECT_EQ(outcome.status, Outcome::Status::Failed);
-    EXPECT_TRUE(outcome.detail.startsWith(u"Disken er fuld. Filen "_s)) << outcome.message().toStdString();
-    EXPECT_TRUE(readFile(member()) == before);
-    EXPECT_FALSE(QFile::exists(kept()));
-    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+    for (const bool memberThere : {true, false}) {
+        SCOPED_TRACE(memberThere ? "a database to keep" : "no database in place");
+        if (!memberThere) {
+            session.memberDb.close();
+            ASSERT_TRUE(QFile::remove(member()));
+        }
+        FillingMedium fullAtFlush(1 << 30, EIO, ENOSPC);
+        ScriptedMessages yes({Messages::Yes});
+        RestoreRun restore(session, yes, fullAtFlush);
+        const Outcome outcome = restore.run(folder.path());
+        EXPECT_EQ(outcome.status, Outcome::Status::Failed);
+        EXPECT_TRUE(outcome.message().contains(u"Disken er fuld. Filen "_s)) << outcome.message().toStdString();
+        EXPECT_TRUE(memberThere ? readFile(member()) == before : !QFile::exists(member()));
+        EXPECT_FALSE(QFile::exists(kept()));
+        EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+    }
 }
 
 // A database that no longer opens is what a backup is for: it is replaced,
