@@ -224,7 +224,7 @@ Outcome RestoreRun::run(const QString &folder)
 
     BusyScope busy;
     // Claimed until the run ends: a repair or backup meanwhile leaves it be.
-    const WorkName staging(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    const WorkName staging = claimStaging();
     QFile file(staging.path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return Outcome::failed(ReadFailed, QStringLiteral("Filen %1 kunne ikke oprettes. (%2) %3")
@@ -243,6 +243,14 @@ Outcome RestoreRun::run(const QString &folder)
         return Outcome::failed(ReadFailed, error + QLatin1Char(' ') + Unchanged);
     }
     return install(staging.path(), QStringLiteral("Backup er nu indlæst."), Messages::Icon::Exclamation);
+}
+
+WorkName RestoreRun::claimStaging() const
+{
+    // A restore killed while it read its set leaves a whole database's
+    // worth behind; the next restore takes it away, not only a repair.
+    MemberFiles::removeLeftoverWorkFiles(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    return WorkName(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
 }
 
 Outcome RestoreRun::putBackPrevious()
@@ -283,7 +291,7 @@ Outcome RestoreRun::putBack(const KeptDatabase &which)
 
     BusyScope busy;
     // The kept copy is replaced by the database it puts back: work on a copy.
-    const WorkName staging(m_session.appFolder, FileNames::RepairWork, QStringLiteral("mdb"));
+    const WorkName staging = claimStaging();
     QString error;
     if (!copyFileAsNew(kept, staging.path(), &error))
         return Outcome::failed(m_failed, error + QLatin1Char(' ') + Unchanged);

@@ -2,6 +2,7 @@
 
 #include "backup/KeptCopies.h"
 #include "support/Messages.h"
+#include "support/WorkName.h"
 #include "support/Outcome.h"
 
 #include <QDateTime>
@@ -101,6 +102,9 @@ public:
     static Outcome checkFile(const QString &path, const QString &failedText);
 
 private:
+    // The name of this run's staging copy, claimed until the run ends; the
+    // staging copies of runs that are gone are removed first.
+    WorkName claimStaging() const;
     Outcome install(const QString &staging, const QString &doneText, Messages::Icon doneIcon);
     Outcome putInPlace(const QString &staging);
     // Settles the leftover copies of runs cut short (see KeptCopies) of

@@ -556,6 +556,32 @@ TEST_F(ProgramFolder, BackupRemovesOnlyTheWorkFilesOfRunsThatAreGone)
     EXPECT_TRUE(QFile::exists(sets.filePath(u"BKUP0415.001"_s)));
 }
 
+// A restore takes away the staging copies that restores cut short left, and
+// only those: one of a run still going stays.
+TEST_F(ProgramFolder, RestoreRemovesTheStagingCopiesOfRunsThatAreGone)
+{
+    QTemporaryDir sets;
+    DiskMedium disk;
+    backUpInto(sets.path(), disk);
+    const QString killed = u"tempdata-999000002-1.mdb"_s;
+    const QString reading = u"tempdata-999000001-1.mdb"_s;
+    ASSERT_TRUE(writeFile(dir.filePath(killed), QByteArray(9000, 'k')));
+    ASSERT_TRUE(writeFile(dir.filePath(reading), QByteArray(9000, 'r')));
+    LiveRun other(dir.path(), 999000001);
+    ASSERT_TRUE(other.holds());
+
+    for (const bool previous : {false, true}) {
+        SCOPED_TRACE(previous ? "restore --previous" : "restore");
+        ASSERT_TRUE(writeFile(dir.filePath(killed), QByteArray(9000, 'k')));
+        ScriptedMessages yes({Messages::Yes});
+        RestoreRun restore(session, yes, disk);
+        const Outcome outcome = previous ? restore.putBackPrevious() : restore.run(sets.path());
+        ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(killed)));
+        EXPECT_EQ(readFile(dir.filePath(reading)), QByteArray(9000, 'r'));
+    }
+}
+
 // A repair or a backup run while a restore reads its set leaves the
 // restore's staged copy alone: the set is restored.
 TEST_F(ProgramFolder, RestoreKeepsItsStagedCopyWhileAnotherRunCleansUp)
