@@ -198,14 +198,16 @@ Outcome RestoreRun::checkFile(const QString &path, const QString &failedText)
     if (size % header->pageSize != 0 || (header->length > 0 && header->length != size))
         return refused(QStringLiteral("Backup-sættet er ufuldstændigt."));
 
+    const QString damaged = QStringLiteral("Backup-filen er beskadiget.");
     Database db;
+    // A list of tables that cannot be read is a damaged set, not a foreign one.
     if (!db.openReadOnly(path))
-        return refused(foreign + QLatin1Char(' ') + db.lastError().description);
+        return refused((db.lastError().number & 0xff) == SQLITE_CORRUPT ? damaged : foreign);
     // A set holds a file that passed the full check before it was compacted;
     // what can go wrong on the way, a missing or damaged piece, shows in its
     // pages and b-trees.
     if (!db.quickCheck())
-        return refused(QStringLiteral("Backup-filen er beskadiget."));
+        return refused(damaged);
     if (!MemberFiles::isMemberDatabase(db))
         return refused(foreign);
     return Outcome::done();

@@ -654,6 +654,24 @@ TEST_F(ProgramFolder, RestoreChecksTheSetBeforeItCopiesAnything)
     }
 }
 
+// A set of the length its header promises whose pages are damaged is
+// refused as a damaged set, in the program's own words.
+TEST_F(ProgramFolder, RestoreRefusesADamagedSetInItsOwnWords)
+{
+    const QByteArray database = readFile(member());
+    QTemporaryDir folder;
+    const QByteArray damaged = database.left(4096) + QByteArray(database.size() - 4096, '\0');
+    ASSERT_TRUE(writeFile(folder.filePath(u"BKUP0101.001"_s), damaged));
+
+    ScriptedMessages yes({Messages::Yes});
+    DiskMedium disk;
+    const Outcome outcome = RestoreRun(session, yes, disk).run(folder.path());
+    EXPECT_EQ(outcome.text, u"Fejl ved læsning af backup."_s);
+    EXPECT_EQ(outcome.detail, u"Backup-filen er beskadiget. Databasen er ikke ændret."_s);
+    EXPECT_TRUE(readFile(member()) == database);
+    EXPECT_TRUE(workFiles().isEmpty());
+}
+
 // The command line cannot change a diskette: a set that needs a second one
 // is not written, the command says so, and the diskette keeps what it held
 // before (an old set, or nothing). With room for the whole set, the one
