@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "support/Medium.h"
+#include "support/WorkFile.h"
 
 #include "cli/CliContext.h"
 #include "cli/ConsoleMessages.h"
@@ -26,7 +27,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 #include <functional>
@@ -235,9 +236,12 @@ int cmdIcon(Context &c)
     if (!ok || size < 1 || size > 1024)
         return usage(c.err);
     // Written beside and renamed, so an existing picture is replaced whole or not at all.
-    QSaveFile file(c.args[0]);
-    if (!file.open(QIODevice::WriteOnly) || !ProgramIcon::picture(size).save(&file, "PNG") || !file.commit()) {
-        c.err << "Fejl: Billedet kunne ikke gemmes som " << c.args[0] << ".\n";
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString error;
+    if (!buffer.open(QIODevice::WriteOnly) || !ProgramIcon::picture(size).save(&buffer, "PNG")
+        || !writeFileWhole(c.args[0], png, &error)) {
+        c.err << "Fejl: Billedet kunne ikke gemmes som " << c.args[0] << ". " << error << "\n";
         return 1;
     }
     return 0;

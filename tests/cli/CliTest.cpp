@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -294,6 +295,21 @@ TEST(Cli, IconWritesTheProgramsPicture)
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a transparent corner";
     EXPECT_EQ(run({QStringLiteral("icon")}).rc, 2);
     EXPECT_EQ(run({QStringLiteral("icon"), dir.filePath(QStringLiteral("x.png")), QStringLiteral("nul")}).rc, 2);
+
+    // A link in the place of the picture is replaced, never written through.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("kept.txt"));
+    QFile keep(outside);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("keep me");
+    keep.close();
+    const QString linked = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(outside, linked));
+    EXPECT_EQ(run({QStringLiteral("icon"), linked, QStringLiteral("16")}).rc, 0);
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(QImage(linked).size(), QSize(16, 16));
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), QByteArray("keep me"));
 }
 
 namespace {
