@@ -80,34 +80,9 @@ private:
 // when that fails.
 bool writeNewFile(SetSource &source, Medium &medium, const QString &beside, QString *error)
 {
-    QFile file(beside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(beside), file.errorString());
-        return false;
-    }
-    char piece[BackupSet::PieceSize];
-    bool ok = true;
-    for (qint64 done = 0; ok && done < source.size();) {
-        const qint64 n = std::min<qint64>(sizeof piece, source.size() - done);
-        QString why;
-        if (!source.read(done, piece, n)) {
-            *error = QStringLiteral("Databasen kunne ikke læses.");
-            ok = false;
-        } else if (const WriteError failed = writeAll(medium, file, piece, n, &why); failed != WriteError::None) {
-            *error = writeFailureText(beside, failed, why);
-            ok = false;
-        }
-        done += n;
-    }
-    // A drive that delays its writes may only say at the flush that it is full.
-    if (ok && !medium.flush(file)) {
-        *error = writeFailureText(beside, errno);
-        ok = false;
-    }
-    file.close();
-    if (!ok)
-        QFile::remove(beside);
-    return ok;
+    return copyIntoNewFile(
+        beside, source.size(), [&source](qint64 offset, char *data, qint64 length) { return source.read(offset, data, length); },
+        QStringLiteral("Databasen kunne ikke læses."), medium, error);
 }
 
 } // namespace

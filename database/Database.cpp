@@ -248,38 +248,17 @@ bool Database::readFileBytes(qint64 offset, char *data, qint64 length) const
 
 bool Database::writeFileCopy(const QString &copyPath, QString *error, Medium *medium) const
 {
-    const auto failed = [&](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
+    const QString unreadable = QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path));
     const std::optional<qint64> size = fileSize();
-    if (!size)
-        return failed(QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path)));
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return failed(QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(copyPath), copy.errorString()));
-    DiskMedium disk;
-    Medium &to = medium ? *medium : disk;
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
-    QString text;
-    for (qint64 done = 0; text.isEmpty() && done < *size; done += piece.size()) {
-        const qint64 n = std::min<qint64>(piece.size(), *size - done);
-        QString why;
-        if (!readFileBytes(done, piece.data(), n))
-            text = QStringLiteral("Databasen %1 kan ikke læses.").arg(QDir::toNativeSeparators(m_path));
-        else if (const WriteError written = writeAll(to, copy, piece.constData(), n, &why);
-                 written != WriteError::None)
-            text = writeFailureText(copyPath, written, why);
+    if (!size) {
+        if (error)
+            *error = unreadable;
+        return false;
     }
-    // A drive that delays its writes may only say at the flush that it is full.
-    if (text.isEmpty() && !to.flush(copy))
-        text = writeFailureText(copyPath, errno);
-    copy.close();
-    if (text.isEmpty())
-        return true;
-    QFile::remove(copyPath);
-    return failed(text);
+    DiskMedium disk;
+    return copyIntoNewFile(
+        copyPath, *size, [this](qint64 offset, char *data, qint64 length) { return readFileBytes(offset, data, length); },
+        unreadable, medium ? *medium : disk, error);
 }
 
 bool Database::openHandle(const QString &path, int flags)

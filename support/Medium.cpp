@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -84,6 +85,37 @@ bool flushToMedium(QFile &file)
 #else
     return file.flush();
 #endif
+}
+
+bool copyIntoNewFile(const QString &path, qint64 size, const ReadPiece &read, const QString &readFailure,
+                     Medium &medium, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = QStringLiteral("Filen %1 kunne ikke oprettes. (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    QString text;
+    for (qint64 done = 0; text.isEmpty() && done < size; done += piece.size()) {
+        const qint64 n = std::min<qint64>(piece.size(), size - done);
+        QString why;
+        if (!read(done, piece.data(), n))
+            text = readFailure;
+        else if (const WriteError written = writeAll(medium, file, piece.constData(), n, &why); written != WriteError::None)
+            text = writeFailureText(path, written, why);
+    }
+    // A drive that delays its writes may only say at the flush that it is full.
+    if (text.isEmpty() && !medium.flush(file))
+        text = writeFailureText(path, errno);
+    file.close();
+    if (text.isEmpty())
+        return true;
+    QFile::remove(path);
+    if (error)
+        *error = text;
+    return false;
 }
 
 } // namespace devires

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace devires {
@@ -49,6 +51,15 @@ bool isFullDriveError(int code);
 QString writeFailureText(const QString &path, WriteError kind, const QString &why);
 // The same for the system's error code of a write or flush that failed.
 QString writeFailureText(const QString &path, int code);
+
+// Reads `size` bytes piece by piece (`read(offset, data, length)`) into the
+// file `path`, created new (never through a link, never over a file that is
+// there), and flushes it to the medium. False, with *error saying why
+// (`readFailure` when the source could not be read), and the new file
+// removed again, when any of that fails.
+using ReadPiece = std::function<bool(qint64 offset, char *data, qint64 length)>;
+bool copyIntoNewFile(const QString &path, qint64 size, const ReadPiece &read, const QString &readFailure,
+                     Medium &medium, QString *error);
 
 // Flushes the file's content to the medium and drops it from the system's
 // cache, so that a read-back reads the medium. False when the flush failed.
